@@ -1,0 +1,24 @@
+#include "utils/SystemVersionName.h"
+
+namespace Utils {
+
+std::wstring SystemVersionName(unsigned major, unsigned minor, unsigned build, bool serverR2) {
+  if (major <= 4) return L"XP-";
+  if (major == 5) {
+    if (minor == 0) return L"2K";
+    if (minor == 1) return L"XP";
+    if (minor == 2) return serverR2 ? L"Server 2003 R2" : L"Server 2003";
+    return L"XP+";
+  }
+  if (major == 6) {
+    if (minor == 0) return L"Vista";
+    if (minor == 1) return L"7";
+    if (minor == 2) return L"8";
+    if (minor == 3) return L"8.1";
+    return L"8.1+";
+  }
+  if (major == 10) return minor == 0 ? L"10" : L"10+";
+  return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(build);
+}
+
+}  // namespace Utils
