@@ -3,20 +3,26 @@
 namespace ChildOutput {
 
 int ReadChunk(const Utils::Process& process, ProtocolDecoder& decoder, bool& got) {
+  got = false;
+  // Read only what is there: a descendant of the child may hold the pipe's
+  // write end long after the child has ended, and a read waiting for it
+  // would stall the run.
+  DWORD available = 0;
+  if (!::PeekNamedPipe(process.outputPipe.readEnd, nullptr, 0, nullptr, &available, nullptr) || available == 0)
+    return ProtocolDecoder::kNone;
   char buffer[kReadSize] = {};
   DWORD read = 0;
-  ::ReadFile(process.outputPipe.readEnd, buffer, kReadSize, &read, nullptr);
+  ::ReadFile(process.outputPipe.readEnd, buffer, available < kReadSize ? available : kReadSize, &read, nullptr);
   got = read > 0;
   return got ? decoder.Feed(buffer, read) : ProtocolDecoder::kNone;
 }
 
 int Drain(const Utils::Process& process, ProtocolDecoder& decoder, bool stopAtDecisive) {
   int status = ProtocolDecoder::kNone;
-  for (;;) {
-    DWORD available = 0;
-    if (!::PeekNamedPipe(process.outputPipe.readEnd, nullptr, 0, nullptr, &available, nullptr) ||
-        available == 0)
-      break;
+  // What the child left is bounded by the pipe's buffer (it cannot end
+  // while blocked on a full pipe); the bound keeps a descendant that goes on
+  // writing from holding the run.
+  for (int reads = 0; reads < 256; ++reads) {
     bool got = false;
     int s = ReadChunk(process, decoder, got);
     if (!got) break;
