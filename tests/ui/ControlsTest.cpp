@@ -10,6 +10,7 @@
 #include "ui/ControlManagerUI.h"
 #include "ui/OptionUI.h"
 #include "ui/ProgressUI.h"
+#include "ui/SequenceButtonUI.h"
 #include "ui/SequenceLabelUI.h"
 #include "ui/SkinArchive.h"
 #include "ui/SkinBuilder.h"
@@ -32,6 +33,7 @@ struct Recorder : INotifyUI {
 struct Callback : IDialogBuilderCallback {
     CControlUI* MakeCustomControl(const wchar_t* cls) override {
         if (std::wstring(cls) == L"SequenceLabel") return new CSequenceLabelUI();
+        if (std::wstring(cls) == L"SequenceButton") return new CSequenceButtonUI();
         return nullptr;
     }
 };
@@ -318,6 +320,79 @@ TEST(Controls, SequenceLabelAttributes) {
     EXPECT_EQ(w.pm.Timers().Records().size(), 1u);
     s->Stop();
     EXPECT_TRUE(w.pm.Timers().Records()[0].killed);
+}
+
+namespace {
+// One firing of a control's timer, as the window delivers it.
+void Fire(CControlUI* c, int localId) {
+    UiEvent ev;
+    ev.Type = UIEVENT_TIMER;
+    ev.pSender = c;
+    ev.wParam = (WPARAM)localId;
+    c->Event(ev);
+}
+}  // namespace
+
+TEST(Controls, SequenceControlsStepTheirPictureOnTheFrameTimer) {
+    Built w(L"<Window><VerticalLayout><SequenceLabel name=\"s\" sequencebkimage=\"res\\a\\%.3d.png\" "
+            L"sequencecount=\"26\" sequenceround=\"false\" sequencespan=\"30\" autostart=\"true\"/>"
+            L"<SequenceButton name=\"b\" sequencebkimage=\"b%d.png\" sequencecount=\"3\" "
+            L"sequenceloop=\"false\"/></VerticalLayout></Window>");
+    auto* s = static_cast<CSequenceLabelUI*>(w.pm.FindByName(L"s"));
+    auto* b = static_cast<CSequenceButtonUI*>(w.pm.FindByName(L"b"));
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(s->GetClass(), L"SequenceLabel");
+    EXPECT_EQ(s->GetInterface(L"SequenceLabel"), s);
+    EXPECT_EQ(s->GetInterface(L"Label"), s);
+    EXPECT_STREQ(b->GetClass(), L"SequenceButton");
+    EXPECT_EQ(b->GetInterface(L"SequenceButton"), b);
+    EXPECT_EQ(b->GetInterface(L"Button"), b);
+    // The button's own defaults: 60 ms, round trip; no autostart.
+    EXPECT_EQ(b->GetFrameSpan(), 60);
+    EXPECT_TRUE(b->Frames().round);
+    ASSERT_EQ(w.pm.Timers().Records().size(), 1u);
+    EXPECT_EQ(w.pm.Timers().Records()[0].owner, s);
+
+    // Every tick notifies "timer" (2100) and shows the next frame; 26 ticks later frame 0 again.
+    for (int i = 0; i < 8; ++i) Fire(s, CSequenceLabelUI::kFrameTimerId);
+    EXPECT_EQ(s->GetBkImage(), L"res\\a\\007.png");
+    ASSERT_EQ(w.rec.msgs.size(), 8u);
+    for (const NotifyMessage& m : w.rec.msgs) {
+        EXPECT_EQ(m.sType, L"timer");
+        EXPECT_EQ(m.pSender, s);
+        EXPECT_EQ(m.wParam, (WPARAM)2100);
+    }
+    for (int i = 0; i < 26; ++i) Fire(s, CSequenceLabelUI::kFrameTimerId);
+    EXPECT_EQ(s->GetBkImage(), L"res\\a\\007.png");
+
+    // Restart while running: no second timer, the next tick shows frame 0.
+    s->Restart();
+    EXPECT_EQ(w.pm.Timers().Records().size(), 1u);
+    EXPECT_FALSE(w.pm.Timers().Records()[0].killed);
+    Fire(s, CSequenceLabelUI::kFrameTimerId);
+    EXPECT_EQ(s->GetBkImage(), L"res\\a\\000.png");
+    // Stop keeps the last frame; a restart revives the same record and starts at frame 0.
+    Fire(s, CSequenceLabelUI::kFrameTimerId);
+    s->Stop();
+    EXPECT_TRUE(w.pm.Timers().Records()[0].killed);
+    EXPECT_EQ(s->GetBkImage(), L"res\\a\\001.png");
+    s->Restart();
+    EXPECT_EQ(w.pm.Timers().Records().size(), 1u);
+    EXPECT_FALSE(w.pm.Timers().Records()[0].killed);
+    Fire(s, CSequenceLabelUI::kFrameTimerId);
+    EXPECT_EQ(s->GetBkImage(), L"res\\a\\000.png");
+
+    // Round trip without loop: 0 1 2 1, then the button's timer stops with frame 1 showing.
+    b->Restart();
+    ASSERT_EQ(w.pm.Timers().Records().size(), 2u);
+    std::vector<std::wstring> shown;
+    for (int i = 0; i < 5; ++i) {
+        Fire(b, CSequenceButtonUI::kFrameTimerId);
+        if (shown.empty() || shown.back() != b->GetBkImage()) shown.push_back(b->GetBkImage());
+    }
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"b0.png", L"b1.png", L"b2.png", L"b1.png"}));
+    EXPECT_TRUE(w.pm.Timers().Records()[1].killed);
 }
 
 namespace {

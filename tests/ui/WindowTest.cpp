@@ -212,6 +212,75 @@ TEST_F(WindowTest, MainSkinOpensWithRegionShadowAndTimers) {
     EXPECT_FALSE(IsWindow(shadow));
 }
 
+namespace {
+struct SkinWindowCase {
+    const wchar_t* skin;
+    const char* shot;
+    int width, height;
+    int darkness;
+    COLORREF colour;  // "shadowcolor" read as a colour reference (top byte dropped)
+};
+}  // namespace
+
+// Every skin of the package as a real window: its size, round-corner region,
+// shadow placed and configured from the skin, Escape ignored, and a screenshot
+// (window and shadow) in the build folder to look at.
+TEST_F(WindowTest, EverySkinOpensAsAWindowWithItsShadow) {
+    const SkinWindowCase cases[] = {
+        {L"MainWnd.xml", "ui-skin-MainWnd.png", 600, 400, 20, 0x003B76},
+        {L"MessageBox1Wnd.xml", "ui-skin-MessageBox1Wnd.png", 360, 180, 20, 0x003B76},
+        {L"MessageBox2Wnd.xml", "ui-skin-MessageBox2Wnd.png", 360, 180, 20, 0x003B76},
+        {L"ExitTipWnd.xml", "ui-skin-ExitTipWnd.png", 360, 180, 20, 0x003B76},
+        {L"NetworkTipWnd.xml", "ui-skin-NetworkTipWnd.png", 360, 180, 20, 0x003B76},
+        {L"InstalledPathTipWnd.xml", "ui-skin-InstalledPathTipWnd.png", 400, 180, 10, 0xEDF0F4},
+    };
+    for (const SkinWindowCase& c : cases) {
+        TestFrame w(FrameSpec::ForSkin(c.skin));
+        ASSERT_NE(w.Create(nullptr, L"消息框", kFrameStyle, 0), nullptr) << c.shot;
+        w.CenterOnOwner();
+        w.ShowWindow();
+        Pump(400);
+        HWND h = w.GetHWND();
+        RECT wr;
+        GetWindowRect(h, &wr);
+        EXPECT_EQ(wr.right - wr.left, c.width) << c.shot;
+        EXPECT_EQ(wr.bottom - wr.top, c.height) << c.shot;
+        EXPECT_FALSE(GetWindowLongW(h, GWL_STYLE) & (WS_CAPTION | WS_MAXIMIZEBOX)) << c.shot;
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_NE(GetWindowRgn(h, rgn), ERROR) << c.shot;
+        DeleteObject(rgn);
+        EXPECT_EQ(w.Count(L"windowinit:" + w.Manager().GetRoot()->GetName()), 1) << c.shot;
+
+        ShadowParams prm = w.Shadow().Params();
+        EXPECT_EQ(prm.size, 6) << c.shot;
+        EXPECT_EQ(prm.sharpness, 10) << c.shot;
+        EXPECT_EQ(prm.darkness, c.darkness) << c.shot;
+        EXPECT_EQ(prm.offsetX, 1) << c.shot;
+        EXPECT_EQ(prm.offsetY, 1) << c.shot;
+        EXPECT_EQ(prm.colorRef, (uint32_t)c.colour) << c.shot;
+        HWND shadow = w.Shadow().GetHWND();
+        ASSERT_NE(shadow, nullptr) << c.shot;
+        EXPECT_TRUE(IsWindowVisible(shadow)) << c.shot;
+        RECT sr;
+        GetWindowRect(shadow, &sr);
+        EXPECT_EQ(sr.left, wr.left + 1 - 6) << c.shot;
+        EXPECT_EQ(sr.top, wr.top + 1 - 6) << c.shot;
+        EXPECT_EQ(sr.right - sr.left, c.width + 12) << c.shot;
+        EXPECT_EQ(sr.bottom - sr.top, c.height + 12) << c.shot;
+
+        PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+        Pump(150);
+        EXPECT_TRUE(IsWindow(h)) << c.shot;
+
+        RECT grab = {wr.left - 10, wr.top - 10, wr.right + 10, wr.bottom + 10};
+        Grab(grab, c.shot);
+        w.EndWindow(1);
+        Pump(200);
+        EXPECT_FALSE(IsWindow(h)) << c.shot;
+        EXPECT_FALSE(IsWindow(shadow)) << c.shot;
+    }
+}
+
 TEST_F(WindowTest, CaptionHitTestDragAndEscape) {
     TestFrame main(FrameSpec::ForSkin(L"MainWnd.xml"));
     ASSERT_NE(main.Create(nullptr, L"Sonavex", kFrameStyle, 0), nullptr);
