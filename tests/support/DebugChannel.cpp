@@ -2,7 +2,20 @@
 
 namespace QvTest {
 
+namespace {
+// Long enough for the longest test that listens in another program.
+const DWORD kListenerWaitMs = 240000;
+}  // namespace
+
 DebugChannel::DebugChannel() {
+  listenerLock_ = ::CreateMutexW(nullptr, FALSE, L"QvTest.DebugChannel.Listener");
+  if (listenerLock_) {
+    DWORD waited = ::WaitForSingleObject(listenerLock_, kListenerWaitMs);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+      ::CloseHandle(listenerLock_);
+      listenerLock_ = nullptr;
+    }
+  }
   bufferReady_ = ::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
   dataReady_ = ::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
   mapping_ = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER");
@@ -18,6 +31,10 @@ DebugChannel::~DebugChannel() {
   if (mapping_) ::CloseHandle(mapping_);
   if (dataReady_) ::CloseHandle(dataReady_);
   if (bufferReady_) ::CloseHandle(bufferReady_);
+  if (listenerLock_) {
+    ::ReleaseMutex(listenerLock_);
+    ::CloseHandle(listenerLock_);
+  }
 }
 
 void DebugChannel::Run() {
@@ -46,9 +63,10 @@ std::vector<DebugLine> DebugChannel::Lines() const {
 
 std::vector<std::wstring> DebugChannel::Matching(const std::wstring& needle) const {
   std::vector<std::wstring> out;
+  const DWORD self = ::GetCurrentProcessId();
   std::lock_guard<std::mutex> g(lock_);
   for (const auto& l : lines_)
-    if (l.text.find(needle) != std::wstring::npos) out.push_back(l.text);
+    if (l.pid == self && l.text.find(needle) != std::wstring::npos) out.push_back(l.text);
   return out;
 }
 

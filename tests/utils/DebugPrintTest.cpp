@@ -7,22 +7,36 @@
 #include "utils/TextConvert.h"
 
 namespace Utils {
+const int kProbeLine = __LINE__ + 1;
 void LogProbeForTest() { UTILS_LOG(L"GetConnectivity %d", 0); }
 }  // namespace Utils
 
 TEST(DebugPrint, LineOnTheDebuggerChannelHasTheExactPrefix) {
   QvTest::DebugChannel channel;
   ASSERT_TRUE(channel.ok());
+  SYSTEMTIME before, after;
+  GetLocalTime(&before);
   Utils::LogProbeForTest();
+  GetLocalTime(&after);
   ASSERT_TRUE(channel.WaitFor(L"GetConnectivity", 5000));
   auto lines = channel.Matching(L"GetConnectivity");
   ASSERT_EQ(lines.size(), 1u);
-  std::wregex re(L"<P(\\d{5,})><T(\\d{5,})><\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}>"
-                 L"\\(Utils::LogProbeForTest\\)<00(\\d\\d)>: GetConnectivity 0");
+  std::wregex re(L"<P(\\d{5,})><T(\\d{5,})><(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})>"
+                 L"\\(Utils::LogProbeForTest\\)<(\\d{4})>: GetConnectivity 0");
   std::wsmatch m;
   ASSERT_TRUE(std::regex_match(lines[0], m, re)) << Utils::ToNarrow(lines[0], 65001);
   EXPECT_EQ(std::stoul(m[1].str()), GetCurrentProcessId());
   EXPECT_EQ(std::stoul(m[2].str()), GetCurrentThreadId());
+  // The local time of the call, as the same fixed-width text sorts.
+  auto stamp = [](const SYSTEMTIME& t) {
+    wchar_t text[32];
+    swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond, t.wMilliseconds);
+    return std::wstring(text);
+  };
+  EXPECT_LE(stamp(before), m[3].str());
+  EXPECT_LE(m[3].str(), stamp(after));
+  EXPECT_EQ(std::stoi(m[4].str()), Utils::kProbeLine);
 }
 
 TEST(DebugPrint, WideStringArgumentAndWidths) {
