@@ -1,5 +1,6 @@
 #include "install/ProtocolDecoder.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <utility>
@@ -32,12 +33,33 @@ std::wstring Trim(const std::wstring& s) {
   return s.substr(b, e - b);
 }
 
-// "%lf": 0 when no number can be read.
+// "%lf": leading white space, an optional sign, decimal digits with an
+// optional point and an optional exponent; 0 when no number can be read.
+// Only plain decimal numbers are taken: the runtime's own conversion would
+// also read "inf", "nan" or hexadecimal, which the protocol does not know
+// and which must not reach the progress bar.
 double ScanDouble(const std::wstring& line, size_t pos) {
-  const wchar_t* start = line.c_str() + pos;
-  wchar_t* end = nullptr;
-  double v = std::wcstod(start, &end);
-  return end == start ? 0.0 : v;
+  const wchar_t* p = line.c_str() + pos;
+  while (*p && std::iswspace(*p)) ++p;
+  std::string number;
+  if (*p == L'+' || *p == L'-') number += static_cast<char>(*p++);
+  bool digits = false;
+  while (*p >= L'0' && *p <= L'9') number += static_cast<char>(*p++), digits = true;
+  if (*p == L'.') {
+    number += static_cast<char>(*p++);
+    while (*p >= L'0' && *p <= L'9') number += static_cast<char>(*p++), digits = true;
+  }
+  if (!digits) return 0.0;
+  if (*p == L'e' || *p == L'E') {
+    const wchar_t* q = p + 1;
+    if (*q == L'+' || *q == L'-') ++q;
+    if (*q >= L'0' && *q <= L'9') {
+      while (p < q) number += static_cast<char>(*p++);
+      while (*p >= L'0' && *p <= L'9') number += static_cast<char>(*p++);
+    }
+  }
+  // The process never changes its locale, so the point is '.'.
+  return std::strtod(number.c_str(), nullptr);
 }
 
 // "%d" at *p: leading white space, optional sign, decimal digits (wrapping

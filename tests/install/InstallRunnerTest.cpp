@@ -183,8 +183,11 @@ TEST(InstallRunner, SecondStartWaitsAndTheCodePageCarriesOver) {
   EXPECT_EQ(runner.CodePage(), 65001);
   // The second run prints UTF-8 without announcing it.
   UseScenario(L"QV_SETUP_SCENARIO", temp / L"second.txt", "line Message=中文\nline State=Fail\n");
+  EXPECT_NE(runner.CommandLine().find(L" -dsc=true "), std::wstring::npos);
+  runner.SetDesktop(false);
   runner.Start();  // blocks until the first run has ended
   EXPECT_TRUE(FileExists(firstEnded));
+  EXPECT_NE(runner.CommandLine().find(L" -dsc=false "), std::wstring::npos) << "built afresh";
   ASSERT_TRUE(reports.WaitFor(IST_CODE_FAIL, 20000));
   std::vector<Rep> all = reports.All();
   std::vector<Rep> expected = AfterStart({{INSTALL_SUCCESS, 0, L""}});

@@ -71,6 +71,11 @@ int RunScenario(const std::wstring& path, StubOutput& out, const ScenarioContext
   int exitCode = 0;
   bool raw = true;
   UINT codePage = CP_UTF8;
+  // TEXT of "line", "write" and "repeat": ${DIR}, escapes, then the code page.
+  auto text = [&](const std::string& arg) {
+    std::string t = Unescape(Replace(arg, "${DIR}", folder));
+    return raw ? t : EncodeText(DecodeUtf8(t), codePage);
+  };
   std::istringstream file(bytes);
   std::string line;
   while (std::getline(file, line)) {
@@ -80,16 +85,14 @@ int RunScenario(const std::wstring& path, StubOutput& out, const ScenarioContext
     std::string command = line.substr(0, space);
     std::string arg = space == std::string::npos ? std::string() : line.substr(space + 1);
     if (command == "write" || command == "line") {
-      std::string text = Unescape(Replace(arg, "${DIR}", folder));
-      if (!raw) text = EncodeText(DecodeUtf8(text), codePage);
-      out.Append(text);
+      out.Append(text(arg));
       if (command == "line") out.Append("\n");
     } else if (command == "repeat") {
       // "repeat N TEXT": TEXT and a line feed, N times.
       size_t gap = arg.find(' ');
       int count = std::atoi(arg.c_str());
-      std::string text = gap == std::string::npos ? std::string() : Unescape(arg.substr(gap + 1));
-      for (int i = 0; i < count; ++i) out.Append(text + "\n");
+      std::string repeated = gap == std::string::npos ? std::string() : text(arg.substr(gap + 1));
+      for (int i = 0; i < count; ++i) out.Append(repeated + "\n");
     } else if (command == "flush") {
       out.Flush();
     } else if (command == "sleep") {
