@@ -71,7 +71,17 @@ void AppendJsonString(std::string& out, const std::string& text) {
       case '\r': out += "\\r"; break;
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
-      default: out += c;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          // Any other control byte would make the record invalid JSON and the
+          // endpoint would refuse its whole batch, again on every retry.
+          static const char kHex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[(c >> 4) & 15];
+          out += kHex[c & 15];
+        } else {
+          out += c;
+        }
     }
   }
   out += '"';

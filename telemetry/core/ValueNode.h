@@ -45,7 +45,8 @@ class ValueNode {
   std::shared_ptr<const ObjectNode> object_;
 };
 
-// A JSON string: quoted, with \b \t \n \f \r \" \\ escaped, other bytes copied.
+// A JSON string: quoted, with \b \t \n \f \r \" \\ escaped, other control
+// bytes as \u00XX, every other byte copied.
 void AppendJsonString(std::string& out, const std::string& text);
 
 }  // namespace utils

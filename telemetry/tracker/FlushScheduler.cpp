@@ -27,12 +27,21 @@ void FlushScheduler::RequestFlush(bool now) {
   }
   telemetry_core::DebugOutput("[Telemetry] Sending messages asynchronously");
   auto self = shared_from_this();
-  std::thread([self, now] {
-    self->FlushJob(now);
+  auto finished = [self] {
     std::lock_guard<std::mutex> guard(self->stateLock_);
     --self->running_;
     self->idle_.notify_all();
-  }).detach();
+  };
+  try {
+    std::thread([self, now, finished] {
+      self->FlushJob(now);
+      finished();
+    }).detach();
+  } catch (...) {
+    // No thread to be had: the records stay queued for the next flush or the
+    // shutdown flush, and the shutdown must not wait for a job that never ran.
+    finished();
+  }
 }
 
 void FlushScheduler::FlushJob(bool now) {

@@ -33,8 +33,14 @@ TEST_F(BatchSendTest, ThirtyOneRecordsMakeTwoRequests) {
   EXPECT_TRUE(telemetry_core::GetLastSendOk());
   auto requests = c.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0], "{\"status\": 200, \"records\": 30}");
-  EXPECT_EQ(requests[1], "{\"status\": 200, \"records\": 1}");
+  EXPECT_TRUE(Has(requests[0], "{\"status\": 200, \"records\": 30,")) << requests[0];
+  EXPECT_TRUE(Has(requests[1], "{\"status\": 200, \"records\": 1,")) << requests[1];
+  // The collector refuses any body but "data_list=...&gzip=1"; the sender adds
+  // no Content-Type of its own, so the HTTP library sends a form post.
+  for (const auto& r : requests) {
+    EXPECT_TRUE(Has(r, "\"agent\": \"OrvanTelemetry CPP SDK 0.9\"")) << r;
+    EXPECT_TRUE(Has(r, "\"content_type\": \"application/x-www-form-urlencoded\"")) << r;
+  }
   auto records = c.Records();
   ASSERT_EQ(records.size(), 31u);
   for (int i = 0; i < 31; ++i) EXPECT_EQ(records[i], Rec(i));
@@ -45,8 +51,11 @@ TEST_F(BatchSendTest, FailedBatchReturnsToTheQueue) {
     c.Mode(mode);
     RecordQueue q(c.url, "");
     for (int i = 0; i < 3; ++i) q.Add(Rec(i));
+    size_t before = c.Requests().size();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(q.Flush()) << mode;
+    // One request, or none when refused: a redirect is not followed.
+    EXPECT_EQ(c.Requests().size() - before, std::string(mode) == "refuse" ? 0u : 1u) << mode;
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Has(err, "Telemetry SDK send failed: ")) << err;
     EXPECT_FALSE(telemetry_core::GetLastSendOk());

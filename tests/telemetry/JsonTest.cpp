@@ -47,6 +47,12 @@ TEST(ObjectNodeJson, StringEscapesListsAndNesting) {
   ObjectNode outer;
   outer.SetObject("o", inner);
   EXPECT_EQ(outer.ToJson(), "{\"o\":{\"k\":\"v\"}}");
+
+  // List items are not checked like SetString values: a stray control byte
+  // must still leave valid JSON, or the endpoint refuses the whole batch.
+  ObjectNode raw;
+  raw.SetList("l", {std::string("a\x01\x1f\x7f", 4), std::string(1, '\0')});
+  EXPECT_EQ(raw.ToJson(), std::string("{\"l\":[\"a\\u0001\\u001f\x7f\",\"\\u0000\"]}"));
 }
 
 TEST(ObjectNodeJson, DateTimeIsLocalTimeWithMilliseconds) {
@@ -108,7 +114,9 @@ TEST(Validation, NamesAndIds) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(telemetry_core::CheckName("Event Name", c.name), c.ok) << c.name;
     std::string err = testing::internal::GetCapturedStderr();
-    if (c.ok) EXPECT_EQ(err, "");
+    if (c.ok) {
+      EXPECT_EQ(err, "");
+    }
   }
   testing::internal::CaptureStderr();
   telemetry_core::CheckName("Event Name", "a-b");

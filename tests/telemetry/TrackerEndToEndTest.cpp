@@ -2,11 +2,14 @@
 // journal, failed calls, and records carried over to the next run.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "CollectorFiles.h"
 #include "support/DebugChannel.h"
+#include "telemetry/core/Sdk.h"
 #include "telemetry/tracker/TelemetryTrackerWrapper.h"
 #include "telemetry/tracker/Tracker.h"
 
@@ -365,6 +368,60 @@ TEST_F(TrackerEndToEnd, DefaultEndpointAndLocale) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_TRUE(Has(records[0], "\"ov_l10n_country\":\"US\",\"ov_l10n_language\":\"en\",\"ov_l10n_locale\":\"en_US\""))
       << records[0];
+}
+
+// The profile setters: each key's operation, the date-time given in
+// milliseconds (or, up to 157,789,439,999, in seconds), and the refusals.
+TEST(ProfileUserProperties, OperationsByKeyAndRefusals) {
+  using telemetry_core::Sdk;
+  ASSERT_TRUE(Sdk::Init("", "http://127.0.0.1:1/collect?project=pc", "device-1", false));
+  TelemetryTrackerImpl::ProfileUserPropertyDateTime("ov_last_visit_date", 1700000000005LL);
+  TelemetryTrackerImpl::ProfileUserPropertyDateTime("$first_visit_time", 1700000000LL);
+  TelemetryTrackerImpl::ProfileUserPropertyString("ov_os", "Windows");
+  TelemetryTrackerImpl::ProfileUserPropertyNumber("ov_visit_count", 2, true);
+
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+    const char* function;
+  } refused[] = {
+      {[] { TelemetryTrackerImpl::ProfileUserPropertyString("ov_paid_count", "1"); },
+       "user property [ov_paid_count] is string type value, it cannot be accumulated!", "ProfileUserPropertyString"},
+      {[] { TelemetryTrackerImpl::ProfileUserPropertyDateTime("ov_consumption", 1); },
+       "user property [ov_consumption] is boolean value, it cannot be accumulative!", "ProfileUserPropertyDateTime"},
+      {[] { TelemetryTrackerImpl::ProfileUserPropertyNumber("ov_colour", 1, false); },
+       "Not supported user property [ov_colour]!", nullptr},
+  };
+  for (const auto& c : refused) {
+    try {
+      c.call();
+      ADD_FAILURE() << "nothing raised for " << c.message;
+    } catch (const OvException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+      if (c.function) {
+        EXPECT_EQ(e.function(), c.function);
+      }
+    }
+  }
+
+  auto records = Sdk::Instance()->Queue().Snapshot();  // the refused calls staged nothing
+  Sdk::Shutdown();
+  ASSERT_EQ(records.size(), 4u);
+  std::time_t t = 1700000000;
+  std::tm local{};
+  localtime_s(&local, &t);
+  char when[32];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  EXPECT_TRUE(Has(records[0], std::string("\"properties\":{\"ov_last_visit_date\":\"") + when + ".005\"}"))
+      << records[0];
+  EXPECT_TRUE(Has(records[0], "\"type\":\"profile_set\"")) << records[0];
+  EXPECT_TRUE(Has(records[1], std::string("\"properties\":{\"$first_visit_time\":\"") + when + ".000\"}"))
+      << records[1];
+  EXPECT_TRUE(Has(records[1], "\"type\":\"profile_set_once\"")) << records[1];
+  EXPECT_TRUE(Has(records[2], "\"properties\":{\"ov_os\":\"Windows\"}")) << records[2];
+  EXPECT_TRUE(Has(records[3], "\"properties\":{\"ov_visit_count\":2}")) << records[3];
+  EXPECT_TRUE(Has(records[3], "\"type\":\"profile_increment\"")) << records[3];
 }
 
 }  // namespace

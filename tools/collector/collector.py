@@ -7,10 +7,12 @@ Accepts the tracker's batch POST on 127.0.0.1:
                               percent-encoded base64 of the gzip-compressed
                               JSON array of records
 
-Each record of an accepted batch must be a JSON object; the batch is then
-answered with 200 and its records are appended, one compact JSON object a
-line, to --out. Every batch request (accepted or not) adds one line to
---requests: {"status": S, "records": N}.
+The body must hold exactly those two fields in that order, and each record
+of the batch must be a JSON object; the batch is then answered with 200 and
+its records are appended, one compact JSON object a line, to --out. Anything
+else is answered with 400 and kept nowhere. Every batch request (accepted or
+not) adds one line to --requests:
+  {"status": S, "records": N, "agent": USER-AGENT, "content_type": TYPE}
 
 Faults, switchable while the server runs, by writing one word into the
 --control file (polled every 50 ms) or by GET /_control?mode=WORD:
@@ -36,6 +38,7 @@ import gzip
 import http.server
 import json
 import os
+import re
 import signal
 import socketserver
 import sys
@@ -88,16 +91,14 @@ class State:
 
 def decode_batch(body):
     """The records of one batch body, or raises ValueError."""
-    fields = {}
-    for part in body.split(b"&"):
-        name, _, value = part.partition(b"=")
-        fields[name.decode("ascii")] = value
-    if "data_list" not in fields:
-        raise ValueError("no data_list")
-    text = urllib.parse.unquote_to_bytes(fields["data_list"])
-    raw = base64.b64decode(text, validate=True)
-    if fields.get("gzip") == b"1":
-        raw = gzip.decompress(raw)
+    if not body.startswith(b"data_list=") or not body.endswith(b"&gzip=1"):
+        raise ValueError("body is not data_list=...&gzip=1")
+    encoded = body[len(b"data_list="):-len(b"&gzip=1")]
+    # Percent-encoded base64: only unreserved characters and %XX escapes.
+    if not re.fullmatch(rb"(?:[A-Za-z0-9._~-]|%[0-9A-F]{2})*", encoded):
+        raise ValueError("data_list is not percent-encoded")
+    text = urllib.parse.unquote_to_bytes(encoded)
+    raw = gzip.decompress(base64.b64decode(text, validate=True))
     records = json.loads(raw.decode("utf-8"))
     if not isinstance(records, list) or not all(isinstance(r, dict) for r in records):
         raise ValueError("not a list of objects")
@@ -130,7 +131,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path == "/_reset":
             state.reset()
             return self._answer(200, b"reset\n")
+        if url.path == "/collect":
+            # Batches come by POST only; journalled, so that a client that
+            # follows a redirect (turning the POST into a GET) shows up.
+            self._journal(405, 0)
+            return self._answer(405, b"POST only\n")
         self._answer(404, b"not found\n")
+
+    def _journal(self, status, records):
+        self.server.state.append(self.server.state.requests, [json.dumps({
+            "status": status, "records": records,
+            "agent": self.headers.get("User-Agent", ""),
+            "content_type": self.headers.get("Content-Type", "")})])
 
     def do_POST(self):
         state = self.server.state
@@ -143,11 +155,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         mode = state.mode()
         if mode == "slow":
             time.sleep(4)
-            state.append(state.requests, [json.dumps({"status": 0, "records": 0})])
+            self._journal(0, 0)
             return self._answer(200, b"too late\n")
         if mode == "fail500" or is_status_mode(mode):
             status = 500 if mode == "fail500" else int(mode[6:])
-            state.append(state.requests, [json.dumps({"status": status, "records": 0})])
+            self._journal(status, 0)
             if status in (204, 304) or status < 200:
                 self.send_response(status)
                 self.end_headers()
@@ -162,10 +174,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             records = decode_batch(body)
         except Exception as error:  # noqa: BLE001 - any bad body is a 400
-            state.append(state.requests, [json.dumps({"status": 400, "records": 0})])
+            self._journal(400, 0)
             return self._answer(400, ("bad batch: %s\n" % error).encode())
         state.append(state.out, [json.dumps(r, ensure_ascii=False, separators=(",", ":")) for r in records])
-        state.append(state.requests, [json.dumps({"status": 200, "records": len(records)})])
+        self._journal(200, len(records))
         self._answer(200, b"ok\n")
 
 
