@@ -34,6 +34,19 @@ void AddAbGroup(tm::OvContextProperties& context, const ReportProperties& proper
   }
 }
 
+// The root of the drive a path lies on ("C:\", or "\\server\share\"):
+// the free-space query needs a folder that exists, and the package file
+// itself usually does not.
+std::wstring DriveRoot(const std::wstring& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2) + L"\\";
+  if (path.compare(0, 2, L"\\\\") == 0) {
+    size_t server = path.find(L'\\', 2);
+    size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+    return share == std::wstring::npos ? path + L"\\" : path.substr(0, share + 1);
+  }
+  return path;
+}
+
 }  // namespace
 
 void ReportTask(const std::wstring& name, float elapsedSeconds, const std::wstring& reason,
@@ -111,7 +124,7 @@ std::wstring DiagnoseDownloadFailure(const std::wstring& installFolder, double v
   }
 
   Utils::HardDiskManager disk;
-  double freeGiB = disk.CheckFreeSpace(package) ? static_cast<double>(disk.FreeBytesForUser()) / 1073741824.0 : 0.0;
+  double freeGiB = disk.CheckFreeSpace(DriveRoot(package)) ? static_cast<double>(disk.FreeBytesForUser()) / 1073741824.0 : 0.0;
   return DownloadFailureReason(value, text, freeGiB, writable, network);
 }
 

@@ -26,6 +26,10 @@ class CDownloader {
   // Begins a download run on a worker thread and returns at once.
   virtual void Start() = 0;
 
+  // True when the object has run and cannot run again: a new attempt needs
+  // a new downloader.
+  virtual bool IsSpent() const { return false; }
+
   // 2: the system URL download service, 3: several ranged connections,
   // anything else: one connection.
   static std::unique_ptr<CDownloader> Create(int downloadType, const ReportCallback& report,

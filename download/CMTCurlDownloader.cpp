@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/InstallerSettings.h"
+#include "download/CurlTls.h"
 #include "download/DigestRule.h"
 #include "download/RetryBudget.h"
 #include "utils/DebugPrint.h"
@@ -159,8 +160,8 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+  // The package runs with administrator rights: its server is always verified.
+  if (rc == CURLE_OK) rc = CurlTls::KeepVerification(handle);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
   if (rc == CURLE_OK) rc = curl_easy_perform(handle);
@@ -237,8 +238,7 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* node) {
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+  if (rc == CURLE_OK) rc = CurlTls::KeepVerification(h);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_RANGE, range);

@@ -65,18 +65,38 @@ bool CWinDownloader::Pause(unsigned ms) {
   return !closing_;
 }
 
+HRESULT CWinDownloader::PackageReadable() const {
+  HANDLE file = CreateFileW(packagePath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return HRESULT_FROM_WIN32(error ? error : ERROR_FILE_NOT_FOUND);
+  }
+  CloseHandle(file);
+  return S_OK;
+}
+
 void CWinDownloader::Download() {
   HRESULT com = CoInitialize(nullptr);
   report_(DL_CODE_START, 1.0, L"");
   const std::wstring url = url_.compare(0, 8, L"file:///") == 0 ? url_ : Utils::UrlEncode(url_);
   for (int attempt = 1; attempt <= kAttempts && !closing_; ++attempt) {
     HRESULT hr = URLDownloadToFileW(nullptr, url.c_str(), packagePath_.c_str(), 0, &bind_);
+    // A success that left no readable package behind is a failed attempt.
+    if (SUCCEEDED(hr)) hr = PackageReadable();
     if (SUCCEEDED(hr)) {
+      finished_ = true;
       if (!closing_) report_(DL_CODE_SUCCESS, 0, L"URLDownloadToFile");
       break;
     }
     if (!Pause(kRetryPauseMs)) break;
-    if (attempt == kAttempts) report_(DL_CODE_FAIL, static_cast<double>(static_cast<int32_t>(hr)), L"URLDownloadToFile");
+    if (attempt == kAttempts) {
+      // Spent before the owner hears of it, so that its answer to the
+      // failure (a new attempt) finds this object unable to run again.
+      finished_ = true;
+      report_(DL_CODE_FAIL, static_cast<double>(static_cast<int32_t>(hr)), L"URLDownloadToFile");
+    }
   }
+  finished_ = true;
   if (SUCCEEDED(com)) CoUninitialize();
 }

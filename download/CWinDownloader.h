@@ -47,13 +47,18 @@ class CWinDownloader : public CDownloader {
   ~CWinDownloader() override;
 
   void Start() override;
+  bool IsSpent() const override { return finished_; }
 
  private:
   void Download();
+  // S_OK when the package path holds a file that can be read, else the
+  // reason as an HRESULT.
+  HRESULT PackageReadable() const;
   bool Pause(unsigned ms);
 
   CBindCallback bind_;
   Utils::Thread worker_;
   std::atomic<bool> started_{false};
+  std::atomic<bool> finished_{false};
   std::atomic<bool> closing_{false};
 };

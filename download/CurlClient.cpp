@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/ReportHooks.h"
+#include "download/CurlTls.h"
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
 
@@ -26,6 +27,7 @@ CURLcode SetHeaderOptions(CURL* handle, const std::string& url, bool follow) {
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
+  if (rc == CURLE_OK) rc = CurlTls::KeepVerification(handle);
   return rc;
 }
 
@@ -164,6 +166,7 @@ int CurlClient::Start() {
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_XFERINFODATA, this);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_FAILONERROR, 1L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_CONNECTTIMEOUT, 60L);
+    if (rc == CURLE_OK) rc = CurlTls::KeepVerification(transfer_);
     resumeOffset_ = FileSize(partPathW);
     if (rc == CURLE_OK && resumeOffset_ > 0)
       rc = curl_easy_setopt(transfer_, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)resumeOffset_);

@@ -40,6 +40,13 @@ CDownloadInstaller::CDownloadInstaller(ReportCallback windowCallback, const std:
       window_(std::move(windowCallback)) {}
 
 CDownloadInstaller::~CDownloadInstaller() {
+  {
+    // A handler that is running finishes first; later reports find the
+    // controller closing. The components' own destructors then stop their
+    // workers (abort flags) and wait for them.
+    std::lock_guard<std::recursive_mutex> hold(stageLock_);
+    closing_ = true;
+  }
   downloader_.reset();
   installer_.reset();
   uninstaller_.reset();
@@ -72,6 +79,11 @@ std::wstring CDownloadInstaller::RememberedPackagePath() {
   return g_rememberedPackage;
 }
 
+bool CDownloadInstaller::EnterHandler(std::unique_lock<std::recursive_mutex>& hold) {
+  hold = std::unique_lock<std::recursive_mutex>(stageLock_);
+  return !closing_;
+}
+
 void CDownloadInstaller::Forward(int32_t code, double value, const std::wstring& text) {
   if (window_) window_(code, value, text);
 }
@@ -83,6 +95,8 @@ void CDownloadInstaller::Start() {
   // The stage handlers: each report goes to the window first, then moves
   // the installation on.
   auto onDownload = [this](int32_t code, double value, const std::wstring& text) {
+      std::unique_lock<std::recursive_mutex> hold;
+      if (!EnterHandler(hold)) return;
       Forward(code, value, text);
       switch (code) {
         case DL_CODE_START:
@@ -110,6 +124,8 @@ void CDownloadInstaller::Start() {
       }
   };
   auto onInstall = [this](int32_t code, double value, const std::wstring& text) {
+      std::unique_lock<std::recursive_mutex> hold;
+      if (!EnterHandler(hold)) return;
       Forward(code, value, text);
       switch (code) {
         case InstallCodes::IST_CODE_START:
@@ -131,6 +147,8 @@ void CDownloadInstaller::Start() {
       }
   };
   auto onUninstall = [this](int32_t code, double value, const std::wstring& text) {
+      std::unique_lock<std::recursive_mutex> hold;
+      if (!EnterHandler(hold)) return;
       Forward(code, value, text);
       switch (code) {
         case InstallCodes::UNIST_CODE_START:
@@ -153,7 +171,13 @@ void CDownloadInstaller::Start() {
           break;
       }
   };
-  if (!downloader_) downloader_ = CDownloader::Create(type, onDownload, url_, packagePath_);
+  // The system-service downloader runs once per object: a new attempt after
+  // it has failed gets a fresh one, or the retry would wait forever on a
+  // progress page that cannot be closed.
+  if (!downloader_ || downloader_->IsSpent()) {
+    downloader_.reset();
+    downloader_ = CDownloader::Create(type, onDownload, url_, packagePath_);
+  }
   if (!installer_) {
     installer_ = std::make_unique<InstallRunner>(onInstall, L"\"" + packagePath_ + L"\"", installFolder_,
                                                  quickLaunch_, desktop_, userAdmin_);

@@ -40,6 +40,16 @@ class CDownloadInstaller {
  private:
   void CleanUpPackage();
   void Forward(int32_t code, double value, const std::wstring& text);
+  // Takes the stage lock for a report handler; false once the controller
+  // is being destroyed, when a report is neither forwarded nor acted on.
+  bool EnterHandler(std::unique_lock<std::recursive_mutex>& hold);
+
+  // Held by a report handler while it forwards and acts, and by the
+  // destructor while it shuts the handlers out. The window may close during
+  // any stage: after that no handler starts a component or touches the
+  // components the destructor is releasing.
+  std::recursive_mutex stageLock_;
+  bool closing_ = false;
 
   std::unique_ptr<UninstallRunner> uninstaller_;
   std::unique_ptr<CDownloader> downloader_;

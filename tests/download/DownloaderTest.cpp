@@ -7,12 +7,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "DownloadFixture.h"
 #include "download/CCurlDownloader.h"
 #include "download/CMTCurlDownloader.h"
 #include "download/CWinDownloader.h"
+#include "download/CurlTls.h"
 #include "download/FileMd5.h"
 #include "support/DebugChannel.h"
 #include "utils/TextConvert.h"
@@ -111,8 +113,11 @@ TEST(CurlDownloader, ResumesAPartFileLeftByAnEarlierAttempt) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_NE(lines.back().find("bytes=300000-"), std::string::npos) << lines.back();
   // The first progress report after the resume already counts the earlier bytes.
-  for (const Report& r : run.rec.All())
-    if (r.code == 1002) EXPECT_GT(r.value, 0.0);
+  for (const Report& r : run.rec.All()) {
+    if (r.code == 1002) {
+      EXPECT_GT(r.value, 0.0);
+    }
+  }
 }
 
 TEST(CurlDownloader, StalePartFileFromAnEarlierRunIsDiscarded) {
@@ -384,4 +389,131 @@ TEST(Downloaders, DestroyedWhileRunning) {
   Sleep(1000);
   EXPECT_EQ(rec.All().size(), seen);
   for (const Report& r : rec.All()) EXPECT_TRUE(r.code == 1001 || r.code == 1002) << r.code;
+}
+
+// ---- what every downloader must refuse -----------------------------------
+
+TEST(Downloaders, NoSuccessWithoutAReadablePackage) {
+  // A folder sits at the package path: the finished part file cannot be
+  // renamed to it (nor the parts joined into it), and there is no package to
+  // read. No downloader reports 1003: the curl-based ones fail the run and
+  // then the retry, the system service fails its three attempts.
+  const std::string name = "blob-2000016.bin";
+  {
+    DlRun<CCurlDownloader> run(L"nopkg_curl", Url(name, "t=nopkg_curl"));
+    CreateDirectoryW(run.package.c_str(), nullptr);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
+    EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"curl文件md5校验失败");
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.Last().code, 1004);
+    EXPECT_EQ(run.rec.Count(1003), 0);
+  }
+  {
+    // Without a digest in the address there is nothing to compare, but the
+    // missing package still fails the run.
+    DlRun<CCurlDownloader> run(L"nopkg_curl_short", Url(name, "digest=short&t=nopkg_short"));
+    CreateDirectoryW(run.package.c_str(), nullptr);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
+    EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"curl获取url-md5失败");
+  }
+  {
+    DlRun<CMTCurlDownloader> run(L"nopkg_mt", Url(name, "t=nopkg_mt"));
+    CreateDirectoryW(run.package.c_str(), nullptr);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.Last().code, 1005);
+    EXPECT_EQ(run.Last().value, -2);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.Last().code, 1004);
+    EXPECT_EQ(run.rec.Count(1003), 0);
+    EXPECT_FALSE(Exists(run.package + L"_0"));
+  }
+  {
+    DlRun<CWinDownloader> run(L"nopkg_win", Url(name, "t=nopkg_win"));
+    CreateDirectoryW(run.package.c_str(), nullptr);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+  }
+}
+
+namespace {
+
+size_t Keep(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+// The HTTPS instance of the test server, whose certificate no trusted root
+// has signed.
+std::string TlsBase() {
+  const char* port = std::getenv("QV_DL_TLS_PORT");
+  return std::string("https://127.0.0.1:") + (port ? port : "18302");
+}
+
+std::string WindowsPath(const char* unixPath) {
+  std::string path = std::string("Z:") + (unixPath ? unixPath : "");
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// A GET through `configure`d handle; the curl code, the body in `body`.
+template <class F>
+CURLcode Get(const std::string& url, std::string* body, F configure) {
+  CURL* h = curl_easy_init();
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Keep);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, body);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, 120L);
+  configure(h);
+  CURLcode rc = curl_easy_perform(h);
+  curl_easy_cleanup(h);
+  return rc;
+}
+
+}  // namespace
+
+TEST(Downloaders, AnUntrustedHttpsServerIsRefused) {
+  // The package runs with administrator rights, so no downloader accepts a
+  // server it cannot verify. The system's TLS layer under Wine does not
+  // check certificates for libcurl, so libcurl is handed a root list of its
+  // own (one unrelated root) and checks the chain itself.
+  const std::string url = TlsBase() + "/software/blob-2000017.bin";
+  std::string body;
+  ASSERT_EQ(Get(url, &body, [](CURL* h) {
+              curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+              curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+            }),
+            CURLE_OK)
+      << "the HTTPS server works when nobody checks it";
+  EXPECT_EQ(body.size(), 2000017u);
+
+  CurlTls::SetTrustedRoots(WindowsPath(std::getenv("QV_DL_TLS_ROOTS")));
+  body.clear();
+  EXPECT_NE(Get(url, &body, [](CURL* h) { CurlTls::KeepVerification(h); }), CURLE_OK);
+
+  const std::wstring wurl = Utils::ToWide(url, 65001);
+  {
+    DlRun<CCurlDownloader> run(L"tls_curl", wurl);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_FALSE(Exists(run.package));
+    EXPECT_FALSE(Exists(run.package + L".part"));
+  }
+  {
+    DlRun<CMTCurlDownloader> run(L"tls_mt", wurl);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_FALSE(Exists(run.package));
+  }
+  {
+    // The system service checks the certificate by itself.
+    DlRun<CWinDownloader> run(L"tls_win", wurl);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_FALSE(Exists(run.package));
+  }
+  CurlTls::SetTrustedRoots("");
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -128,14 +130,28 @@ TEST(Pipeline, OldVersionIsUninstalledBeforeTheDownload) {
   EXPECT_EQ(o.lines.back(), "2003 0 ");
 }
 
+// The tracker stages what it could not deliver in a file named after its
+// application and sends it on its next start. The installers the window
+// tests run in this prefix (some of them without a collector) use the
+// default name, so this test runs under a name of its own, starting empty.
+const wchar_t kDiagSuffix[] = L".pipediag";
+
+void DropStagedRecords(const std::wstring& app) {
+  wchar_t local[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)));
+  DeleteFileW((std::wstring(local) + L"\\OVLocal\\" + app + L"\\" + app + L"_OVSRecords.txt").c_str());
+}
+
 TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
+  DropStagedRecords(std::wstring(L"Quelvox") + kDiagSuffix);
   // The collector the fixture started keeps every record it receives.
   const std::string records = BuildPath("tests/download/collected.jsonl");
   const char* port = std::getenv("QV_DL_COLLECTOR_PORT");
   ASSERT_TRUE(port);
   Fetch(std::string("http://127.0.0.1:") + port + "/_reset");
   std::wstring folder = ScratchFolder(L"pipe_diag");
-  const std::wstring collect = L" -collecturl=http://127.0.0.1:" + Utils::ToWide(port, 0) + L"/collect?project=pc";
+  const std::wstring collect = L" -collecturl=http://127.0.0.1:" + Utils::ToWide(port, 0) +
+                               L"/collect?project=pc -dlappnamesuffix=" + kDiagSuffix;
 
   // With analytics off the same failure reports nothing at all.
   Outcome off = RunPipeline(L"-downloadurl=" + PackageUrl("head404=1&t=pipediagoff") + L" -downloadtype=1 \"-instdir=" +
@@ -164,6 +180,9 @@ TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
     if (r.rfind("1.code=-998；2.msg=LibCurl；3.缓存磁盘容量=", 0) == 0) {
       ++diagnoses;
       EXPECT_NE(r.find("G；4.缓存读写权限=可读；5.服务器连接状态code="), std::string::npos) << r;
+      // The free space of the folder's drive (the package file itself is gone).
+      const std::string capacity = "3.缓存磁盘容量=";
+      EXPECT_GT(std::atof(r.c_str() + r.find(capacity) + capacity.size()), 0.0) << r;
     }
   }
   EXPECT_EQ(statusReports, 12);
@@ -211,5 +230,56 @@ TEST(Controller, PackagePathAndTheRememberedPackage) {
   // The flags reached the package in their own places (-dsc false, -ssc true).
   EXPECT_FALSE(Exists(b + L"\\desktop_shortcut.txt"));
   EXPECT_TRUE(Exists(b + L"\\quicklaunch_shortcut.txt"));
+  curl_global_cleanup();
+}
+
+TEST(Controller, DestroyedWhileItsComponentsRun) {
+  // The window may close at any stage, and destroying it destroys the
+  // controller while a runner or the downloader is still at work.
+  curl_global_init(CURL_GLOBAL_ALL);
+  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
+  std::wstring folder = ScratchFolder(L"ctl_close");
+
+  // The old version's uninstaller is still running when the controller goes
+  // (the downloader it would start next is released first). Its success
+  // afterwards starts nothing and reaches nobody.
+  const std::wstring oldUninstaller = folder + L"\\uninst.ep";
+  ASSERT_TRUE(CopyFileW(Utils::ToWide(BuildPath("tools/uninstaller/uninstaller.exe"), 0).c_str(),
+                        oldUninstaller.c_str(), FALSE));
+  const std::wstring scenario = folder + L"\\slow_uninstall.txt";
+  WriteBytes(scenario, "line Encode=UTF8\nline Progress=0.5\nsleep 2000\nline State=Success\n");
+  SetEnvironmentVariableW(L"QV_UNINST_SCENARIO", scenario.c_str());
+  InstallerSettings::Mutable().DownloadType = 1;
+  Recorder rec;
+  {
+    CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
+    controller.Set(PackageUrl("t=ctl_close_un"), L"", oldUninstaller, folder, true, true, true, true);
+    controller.Start();
+    EXPECT_TRUE(rec.WaitClosing(30000, {5002}));
+  }
+  SetEnvironmentVariableW(L"QV_UNINST_SCENARIO", nullptr);
+  std::vector<int32_t> codes = rec.Codes(true);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 5003), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 1001), 0);
+  EXPECT_TRUE(Journal("t=ctl_close_un").empty()) << "no download began";
+
+  // During a slowed-down download, with each kind of curl downloader: the
+  // transfers stop, and nothing is reported once the controller is gone.
+  for (int type : {1, 3}) {
+    InstallerSettings::Mutable().DownloadType = type;
+    rec.Clear();
+    {
+      CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
+      controller.Set(PackageUrl("rate=200000&t=ctl_close_dl" + std::to_string(type)), L"", L"", folder, true, true,
+                     true, true);
+      controller.Start();
+      EXPECT_TRUE(rec.WaitClosing(30000, {1002})) << type;
+    }
+    size_t seen = rec.All().size();
+    Sleep(1500);
+    EXPECT_EQ(rec.All().size(), seen) << type;
+    for (const Report& r : rec.All()) EXPECT_TRUE(r.code == 1001 || r.code == 1002) << type << ": " << r.code;
+  }
+  InstallerSettings::Mutable().DownloadType = 1;
   curl_global_cleanup();
 }

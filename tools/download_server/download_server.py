@@ -31,8 +31,12 @@ Faults are chosen per request by query parameters (kept across the redirect):
 Request journal, for tests: GET /_log?match=TEXT returns one line per request
 whose target contains TEXT: "METHOD TARGET RANGE"; GET /_reset clears it.
 
+With --certfile and --keyfile the server speaks HTTPS instead (the TLS
+handshake runs on the connection's own thread).
+
 Usage:
   download_server.py --port P --root DIR [--alias ...] [--pidfile F] [--daemon]
+                     [--certfile PEM --keyfile KEY]
   download_server.py --stop PIDFILE
 """
 
@@ -44,6 +48,7 @@ import random
 import signal
 import socket
 import socketserver
+import ssl
 import sys
 import threading
 import time
@@ -331,6 +336,12 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A client that refused the certificate is expected in the tests.
+        if isinstance(sys.exc_info()[1], ssl.SSLError):
+            return
+        super().handle_error(request, client_address)
+
 
 def parse_alias(text):
     name, _, rest = text.partition("=")
@@ -375,12 +386,20 @@ def main():
     ap.add_argument("--daemon", action="store_true")
     ap.add_argument("--verbose", action="store_true")
     ap.add_argument("--stop", metavar="PIDFILE")
+    ap.add_argument("--certfile")
+    ap.add_argument("--keyfile")
     args = ap.parse_args()
     if args.stop:
         return stop(args.stop)
 
     os.makedirs(args.root, exist_ok=True)
     httpd = Server(("127.0.0.1", args.port), Handler)
+    if args.certfile:
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(args.certfile, args.keyfile)
+        # A client that refuses the certificate then fails its own
+        # connection only, not the accepting loop.
+        httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True, do_handshake_on_connect=False)
     httpd.store = PackageStore(os.path.abspath(args.root), dict(parse_alias(a) for a in args.alias))
     httpd.journal = Journal()
     httpd.verbose = args.verbose

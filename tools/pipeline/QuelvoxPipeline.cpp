@@ -27,6 +27,7 @@
 #include "app/ReportHooks.h"
 #include "install/CDownloadInstaller.h"
 #include "telemetry/tracker/Tracker.h"
+#include "utils/SystemQueries.h"
 #include "utils/TextConvert.h"
 
 namespace {
@@ -133,7 +134,10 @@ int wmain() {
           if (exitCode >= 0) done.notify_all();
         },
         L"", L"", L"", true, true, true);
-    controller.Set(s.DownloadUrl, L"", sw[L"olduninstaller"], folder, desktop, quickLaunch, true, true);
+    // The administrator answers the window hands over, for the package's
+    // "-adminact=" and "-authorizationact=".
+    controller.Set(s.DownloadUrl, L"", sw[L"olduninstaller"], folder, desktop, quickLaunch,
+                   Utils::IsUserAdmin(Utils::GetSessionUserName()), Utils::IsTokenAdmin());
     controller.Start();
     std::unique_lock<std::mutex> hold(lock);
     done.wait(hold, [&] { return exitCode >= 0; });
