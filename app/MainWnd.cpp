@@ -185,6 +185,13 @@ void CMainWnd::OnButtonClick(NotifyMessage& msg) {
     App::ReportClick(AbProps(abValue_), L"自定义安装_立即安装");
     StartCustomInstall();
   } else if (name == L"chDirBtn") {
+    // The new-style folder browser needs COM on the calling thread.
+    struct ComScope {
+      HRESULT hr = CoInitialize(nullptr);
+      ~ComScope() {
+        if (SUCCEEDED(hr)) CoUninitialize();
+      }
+    } com;
     wchar_t display[MAX_PATH] = {};
     BROWSEINFOW bi = {};
     bi.hwndOwner = hwnd;
@@ -275,6 +282,15 @@ void CMainWnd::OnCheckNet(WPARAM result) {
 }
 
 void CMainWnd::OnInstallGo(bool go) {
+  // A second go while the progress page is up (the install button pressed
+  // twice before the first network check answered) must not start the
+  // controller again: that would join the running download on this thread
+  // and fetch the package a second time, and the progress page would be
+  // remembered as the page to return to after a failure.
+  if (go && CurrentPage() == kProgress) {
+    UTILS_LOG(L"INSTALL_GO_IGNORED\r\n");
+    go = false;
+  }
   if (go) {
     previousPage_ = CurrentPage();
     ShowPage(kProgress);

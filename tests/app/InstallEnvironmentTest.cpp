@@ -14,10 +14,19 @@ using App::CInstallEnvironment;
 
 namespace {
 
+// A fresh, empty folder: what an earlier run left in the prefix is removed.
 std::wstring TempFolder(const wchar_t* name) {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
   std::wstring f = std::wstring(tmp) + L"qv_env_" + name;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((f + L"\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((f + L"\\" + fd.cFileName).c_str());
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
   Utils::CreateDirectories(f);
   return f;
 }

@@ -6,7 +6,6 @@ what the user and the machine see afterwards.
 
   e2e.py SCENARIO     (QV_BUILD_DIR, QV_SOURCE_DIR, QV_WINEPREFIX, DISPLAY set)
 """
-import json
 import os
 import shutil
 import subprocess
@@ -150,15 +149,19 @@ def default_installation(c):
     if col:
         def events():
             return qvgui.collected_events(c.work)
-        qvgui.wait_for(lambda: any(e.get("properties", {}).get("ov_name") == "安装成功" or
-                                   "安装成功" in json.dumps(e, ensure_ascii=False) for e in events()), 20,
-                       "安装成功 at the collector")
-        evs = events()
-        text = [json.dumps(e, ensure_ascii=False) for e in evs]
-        for name in ("安装成功", "立即安装", "安装中", "下载器启动", "开始下载大包", "大包下载完毕"):
-            check(any(name in t for t in text), "event %s collected" % name)
-        installer_events = [t for t in text if any(n in t for n in ("安装成功", "立即安装", "安装中"))]
-        check(all('"ovc_ab":"IN"' in t.replace(" ", "") for t in installer_events), "events carry ovc_ab IN")
+        def named(name, key):
+            return [e for e in events() if e.get("properties", {}).get(key) == name]
+        qvgui.wait_for(lambda: named("安装成功", "ov_task_name"), 20, "安装成功 at the collector")
+        # Every task, click and view the installer reports, each with the AB
+        # group of the context; once per run, except the download's own tasks,
+        # which a retried transfer may repeat.
+        expected = [("下载器启动", "ov_task_name", True), ("开始下载大包", "ov_task_name", False),
+                    ("大包下载完毕", "ov_task_name", False), ("安装成功", "ov_task_name", True),
+                    ("立即安装", "ov_name", True), ("安装中", "ov_name", True), ("立即体验", "ov_name", True)]
+        for name, key, once in expected:
+            got = named(name, key)
+            check(len(got) == 1 if once else len(got) >= 1, "event %s collected (got %d)" % (name, len(got)))
+            check(all(e["properties"].get("ovc_ab") == "IN" for e in got), "event %s carries ovc_ab IN" % name)
 
 
 def second_instance(c):
@@ -174,10 +177,10 @@ def second_instance(c):
     check(first.wait_exit(20) == 0, "first instance closes with 0 after 是")
 
 
-def download_failure_retry(c):
+def download_failure_retry(c, *switches):
     # No server at first: the download fails, the network prompt offers a retry.
     c.scenario("default\n")
-    run = c.run(c.url())
+    run = c.run(c.url(), *switches)
     run.find_window()
     run.click_main("defaultInstallBtn")
     wid = run.wait_prompt("NetworkTipWnd.xml", 90)
@@ -189,6 +192,11 @@ def download_failure_retry(c):
     check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "retry installs")
     run.click_main("openProduceBtn")
     check(run.wait_exit(30) == 0, "exit 0")
+
+
+def download_failure_retry_system_service(c):
+    # The system service's downloader runs once: the retry must not wait on it.
+    download_failure_retry(c, "-downloadtype=2")
 
 
 def install_failure(c):
@@ -338,6 +346,55 @@ class Skip(Exception):
     pass
 
 
+def package_directives(c):
+    # The package's own message shows over the progress page without leaving
+    # it; AutoStartup starts the product at success; FinsihCloseDetention
+    # closes the finished window by itself.
+    c.download_server()
+    c.scenario("line Encode=UTF8\nline Progress=0.2\nline Message=请先关闭浏览器\nsleep 10000\nwork\n"
+               "line InstPath=${DIR}\nline ExePath=${DIR}\\\\Quelvox.exe\nline UninstEp=${DIR}\\\\uninst.ep\n"
+               "line StartupStyle=AutoStartup\nline TopShowDetention=0\nline FinsihCloseDetention=1500\n"
+               "line Progress=1\nline State=Success\n")
+    os.environ["QV_PRODUCT_CLOSE_MS"] = "4000"
+    run = c.run(c.url())
+    run.find_window()
+    run.click_main("defaultInstallBtn")
+    wid = run.wait_prompt("MessageBox1Wnd.xml", 120)
+    check(run.pages()[-1] == 2, "the package message leaves the progress page up")
+    time.sleep(0.5)
+    c.shot(run, "package-message", wid)
+    run.click(wid, *qvgui.PROMPT_BUTTONS["MessageBox1Wnd.xml"]["closebtn"])
+    run.wait_log("PAGE", "3", 60)
+    qvgui.wait_for(lambda: subprocess.run(["pgrep", "-f", "Quelvox.exe"], stdout=subprocess.DEVNULL).returncode == 0,
+                   15, "product started at success")
+    print("ok: AutoStartup started the product")
+    check(run.wait_exit(20) == 0, "the close delay ends the installer by itself")
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "installed")
+    qvgui.wait_for(lambda: subprocess.run(["pgrep", "-f", "Quelvox.exe"], stdout=subprocess.DEVNULL).returncode != 0,
+                   20, "product ended")
+
+
+def double_click_install(c):
+    # With the network check on, a second click on 立即安装 can come before
+    # the first check has answered: the installation must still run once.
+    c.download_server()
+    c.scenario("default\n")
+    run = c.run(c.url(), "-ischecknet=true")
+    run.find_window()
+    run.double_click_main("defaultInstallBtn")
+    qvgui.wait_for(lambda: run.pages()[-1:] == [2] or run.prompts(), 60, "progress page or a prompt")
+    if run.prompts():
+        raise Skip("the network check of this machine reports no internet")
+    run.wait_log("PAGE", "3", 150)
+    notices = run.lines("NOTICE")
+    check(notices.count("1001") == 1, "the download started once (got %d)" % notices.count("1001"))
+    check(notices.count("2003") == 1, "the package ran once")
+    print("info: second go %s" % ("seen and ignored" if "INSTALL_GO_IGNORED" in run.log() else "not raced"))
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "installed")
+    run.click_main("openProduceBtn")
+    check(run.wait_exit(30) == 0, "exit 0")
+
+
 def low_disk(c):
     # A 64 MiB drive Q: in the prefix; needs the right to mount a tmpfs.
     small = os.path.join(c.work, "small")
@@ -377,8 +434,10 @@ def low_disk(c):
 
 
 SCENARIOS = {f.__name__: f for f in (default_installation, second_instance, download_failure_retry,
+                                     download_failure_retry_system_service,
                                      install_failure, existing_installation, failed_uninstall,
-                                     progress_page_keys, custom_installation, telemetry_off, low_disk)}
+                                     progress_page_keys, custom_installation, telemetry_off, low_disk,
+                                     double_click_install, package_directives)}
 
 
 def main():

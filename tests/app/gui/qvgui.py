@@ -4,6 +4,7 @@ prefix, clicks with xdotool at the skin's control rectangles, screenshots,
 and what the installer writes on the debugger channel (WINEDEBUG warn+seh
 shows OutputDebugString text on standard error)."""
 
+import glob
 import json
 import os
 import re
@@ -116,6 +117,9 @@ class Machine:
                   os.path.join(self.user_dir(), "AppData", "Roaming", "OrvanData"),
                   os.path.join(self.user_dir(), "AppData", "Roaming", "quarnel")]:
             shutil.rmtree(p, ignore_errors=True)
+        # Records an earlier run could not deliver would arrive with this run's.
+        for staged in glob.glob(os.path.join(self.user_dir(), "AppData", "Local", "OVLocal", "*", "*_OVSRecords.txt")):
+            os.remove(staged)
 
 
 class Server:
@@ -238,6 +242,18 @@ class Installer:
         if self.wid is None:
             self.find_window()
         self.click(self.wid, *CLICK[control])
+
+    def double_click_main(self, control):
+        """Two quick clicks, as an impatient user gives them."""
+        if self.wid is None:
+            self.find_window()
+        wx, wy, _, _ = self.geometry(self.wid)
+        x, y = CLICK[control]
+        env = self.machine.env()
+        subprocess.run(["xdotool", "mousemove", str(wx + x), str(wy + y)], env=env)
+        time.sleep(0.25)
+        subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "40", "1"], env=env)
+        time.sleep(0.3)
 
     def wake_main(self):
         """Under Xvfb the main window takes a moment after a prompt closed
