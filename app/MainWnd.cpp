@@ -293,6 +293,7 @@ void CMainWnd::OnInstallGo(bool go) {
   }
   if (go) {
     previousPage_ = CurrentPage();
+    uninstallDone_ = false;
     ShowPage(kProgress);
     App::ReportView(AbProps(abValue_));
     controller_->Start();
@@ -454,8 +455,19 @@ void CMainWnd::HandleNotice(const App::ControllerNotice& n) {
     case IST_INFO_MESSAGE:
       App::ShowPackageMessage(GetHWND(), n.text.c_str());
       break;
+    case UNIST_CODE_SUCCESS:
+      uninstallDone_ = true;
+      break;
     case UNIST_CODE_FAIL:
     case UNIST_CODE_ERROR:
+      // An uninstaller may still print an error after it has reported
+      // success; by then the download of the new version is under way and
+      // the old version is gone, so ending the installation here would
+      // leave the user with neither.
+      if (uninstallDone_) {
+        UTILS_LOG(L"UNINSTALL_LATE_FAILURE_IGNORED\r\n");
+        break;
+      }
       OnUninstallFailed();
       break;
     default:

@@ -283,6 +283,24 @@ def failed_uninstall(c):
     check(run.wait_exit(20) == 0, "uninstall failure with an earlier installation closes the installer")
 
 
+def late_uninstall_error(c):
+    # The uninstaller reports success, then an error: the installation goes on.
+    c.download_server()
+    _existing(c)
+    c.scenario("default\n")
+    c.scenario("work\nline Encode=UTF8\nline State=Success\nsleep 300\nline Error=late complaint\n",
+               var="QV_UNINST_SCENARIO")
+    run = c.run(c.url())
+    run.click_prompt("InstalledPathTipWnd.xml", "okBtn", 40)
+    run.wait_log("PAGE", "3", 150)
+    notices = run.lines("NOTICE")
+    check(notices.index("5003") < notices.index("5005"), "success, then the late error")
+    check(run.prompts() == ["InstalledPathTipWnd.xml"], "no running-product prompt")
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "the new version is installed")
+    run.click_main("openProduceBtn")
+    check(run.wait_exit(30) == 0, "exit 0")
+
+
 def progress_page_keys(c):
     c.download_server()
     c.scenario("default\n")
@@ -436,6 +454,7 @@ def low_disk(c):
 SCENARIOS = {f.__name__: f for f in (default_installation, second_instance, download_failure_retry,
                                      download_failure_retry_system_service,
                                      install_failure, existing_installation, failed_uninstall,
+                                     late_uninstall_error,
                                      progress_page_keys, custom_installation, telemetry_off, low_disk,
                                      double_click_install, package_directives)}
 
