@@ -101,6 +101,9 @@ void ReportCrash() {
 }
 
 std::wstring DiagnoseDownloadFailure(const std::wstring& installFolder, double value, const std::wstring& text) {
+  // The diagnosis only feeds the "下载失败原因" task: with analytics off it
+  // probes nothing (no network query, no file created or deleted).
+  if (!Enabled()) return std::wstring();
   const std::wstring package = installFolder + L"\\__Package_" + L"Quelvox" + L".exe";
 
   uint32_t network = 0;
@@ -110,10 +113,11 @@ std::wstring DiagnoseDownloadFailure(const std::wstring& installFolder, double v
     if (SUCCEEDED(hr)) CoUninitialize();
   }
 
-  bool writable;
-  if (GetFileAttributesW(package.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    writable = DeleteFileW(package.c_str()) != FALSE;
-  } else {
+  // Write access: a package left at the path must go first (denied when it
+  // cannot); then the path must take a new file.
+  bool writable = true;
+  if (GetFileAttributesW(package.c_str()) != INVALID_FILE_ATTRIBUTES) writable = DeleteFileW(package.c_str()) != FALSE;
+  if (writable) {
     HANDLE file = CreateFileW(package.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     writable = file != INVALID_HANDLE_VALUE;

@@ -22,7 +22,8 @@ void ReportCrash();
 
 // The full diagnosis of a failed download for the "下载失败原因" task:
 // probes the package path (deleting a partial package there), the free
-// space on its drive and the network, and formats the reason.
+// space on its drive and the network, and formats the reason. Empty, with
+// nothing probed, while usage analytics are off.
 std::wstring DiagnoseDownloadFailure(const std::wstring& installFolder, double value, const std::wstring& text);
 
 }  // namespace App
