@@ -52,19 +52,20 @@ CMTCurlDownloader::~CMTCurlDownloader() {
 }
 
 template <class F>
-void CMTCurlDownloader::StartDetached(F work) {
+bool CMTCurlDownloader::StartDetached(F work) {
   ++detached_;
   auto* job = new std::function<void()>([this, work]() {
     work();
     --detached_;  // the last touch of this object
   });
   uintptr_t handle = _beginthreadex(nullptr, 0, RunDetached, job, 0, nullptr);
-  if (handle) {
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
-  } else {
+  if (!handle) {
     delete job;
     --detached_;
+    return false;
   }
+  CloseHandle(reinterpret_cast<HANDLE>(handle));
+  return true;
 }
 
 std::string CMTCurlDownloader::PartPath(int index) const { return packagePathA_ + "_" + std::to_string(index); }
@@ -106,6 +107,7 @@ void CMTCurlDownloader::Start_Down() {
       return;
     }
   }
+  if (closing_) return;  // being destroyed: start no transfer
 
   int count = length_ / kPartUnit;
   if (count < 1) count = 1;
@@ -142,7 +144,9 @@ void CMTCurlDownloader::Start_Down() {
     if (node->status != -1) continue;
     ++runningParts_;
     DownloadPartNode* part = node.get();
-    StartDetached([part]() { downloadThreadFun(part); });
+    // A part without a thread stays undone (-1) and fails the run; the
+    // finishing thread must not wait for it.
+    if (!StartDetached([part]() { downloadThreadFun(part); })) --runningParts_;
     Sleep(kPartStartGapMs);
   }
   StartDetached([this]() { waitForFinishThreadFun(); });
@@ -300,37 +304,6 @@ int CMTCurlDownloader::Progress(void* arg, curl_off_t, curl_off_t, curl_off_t, c
   return 0;
 }
 
-bool CMTCurlDownloader::JoinParts() {
-  FILE* first = std::fopen(PartPath(0).c_str(), "ab");
-  if (!first) return false;
-  std::setvbuf(first, nullptr, _IOFBF, 1 << 20);
-  bool ok = true;
-  for (size_t i = 1; i < parts_.size() && ok; ++i) {
-    std::string path = PartPath(static_cast<int>(i));
-    FILE* part = std::fopen(path.c_str(), "rb");
-    if (!part) {
-      ok = false;
-      break;
-    }
-    std::setvbuf(part, nullptr, _IOFBF, 1 << 20);
-    char block[1024];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, part)) > 0) {
-      if (std::fwrite(block, 1, n, first) != n) {
-        ok = false;
-        break;
-      }
-    }
-    if (std::ferror(part)) ok = false;
-    std::fclose(part);
-    UTILS_LOG(L"partPath::%s\r\n", Utils::ToWide(path, 0).c_str());
-  }
-  if (std::fclose(first) != 0) ok = false;
-  if (ok) ok = std::rename(PartPath(0).c_str(), packagePathA_.c_str()) == 0;
-  DeletePartFiles();
-  return ok;
-}
-
 void CMTCurlDownloader::waitForFinishThreadFun() {
   while (runningParts_ > 0) Sleep(kFinishPollMs);
   if (closing_) return;
@@ -343,7 +316,37 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
   }
   if (firstFailure == 0) {
     lastPercent_ = 0;
-    if (!JoinParts()) {
+    // Join: every further part is appended to part "_0", which then becomes
+    // the package.
+    bool joined = false;
+    if (FILE* first = std::fopen(PartPath(0).c_str(), "ab")) {
+      std::setvbuf(first, nullptr, _IOFBF, 1 << 20);
+      joined = true;
+      for (size_t i = 1; i < parts_.size() && joined; ++i) {
+        std::string path = PartPath(static_cast<int>(i));
+        FILE* part = std::fopen(path.c_str(), "rb");
+        if (!part) {
+          joined = false;
+          break;
+        }
+        std::setvbuf(part, nullptr, _IOFBF, 1 << 20);
+        char block[1024];
+        size_t n;
+        while ((n = std::fread(block, 1, sizeof block, part)) > 0) {
+          if (std::fwrite(block, 1, n, first) != n) {
+            joined = false;
+            break;
+          }
+        }
+        if (std::ferror(part)) joined = false;
+        std::fclose(part);
+        UTILS_LOG(L"partPath::%s\r\n", Utils::ToWide(path, 0).c_str());
+      }
+      if (std::fclose(first) != 0) joined = false;
+      if (joined) joined = std::rename(PartPath(0).c_str(), packagePathA_.c_str()) == 0;
+    }
+    DeletePartFiles();
+    if (!joined) {
       // The parts could not be joined into the package: a failed run.
       std::remove(packagePathA_.c_str());
       firstFailure = -2;

@@ -54,14 +54,13 @@ class CMTCurlDownloader : public CDownloader {
   static size_t WritePart(char* data, size_t size, size_t count, void* node);
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-  bool JoinParts();
   void ReleaseNodes();
   void DeletePartFiles();
   std::string PartPath(int index) const;
   void Report(int32_t code, double value, const std::wstring& text);
   bool Pause(unsigned ms);
   template <class F>
-  void StartDetached(F work);
+  bool StartDetached(F work);
 
   std::vector<std::unique_ptr<DownloadPartNode>> parts_;
   std::string packagePathA_;  // the package path in the runtime's encoding

@@ -248,8 +248,48 @@ TEST(MTCurlDownloader, FifteenMebibytesInOnePartTwentyFiveInTwo) {
   EXPECT_EQ(Md5Of(two.package), ServedMd5("blob-26214401.bin"));
   EXPECT_FALSE(Exists(two.package + L"_0"));
   EXPECT_FALSE(Exists(two.package + L"_1"));
-  EXPECT_FALSE(log.Matching(L"(CMTCurlDownloader::waitForFinishThreadFun)").empty());
   EXPECT_FALSE(log.Matching(L"finish recv").empty());
+  // The join names the part it appended, from the finishing thread.
+  auto joined = log.Matching(L"partPath::");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_NE(joined[0].find(L"(CMTCurlDownloader::waitForFinishThreadFun)"), std::wstring::npos) << joined[0];
+  EXPECT_NE(joined[0].find(L"partPath::" + two.package + L"_1"), std::wstring::npos) << joined[0];
+}
+
+TEST(MTCurlDownloader, EachPartSpendsItsBudgetThenTheRunAsksForOneRetry) {
+  // Every GET is answered with 500: each part makes seven attempts (a budget
+  // of 12 charged 2 per failure) with a log line for each of the six retries.
+  // Without progress the part files go; the retry reuses the final address
+  // and length (no header request) and is the last.
+  QvTest::DebugChannel log;
+  DlRun<CMTCurlDownloader> run(L"mt_500", Url("blob-20971532.bin", "get500=1&t=mt_500"));
+  ASSERT_TRUE(run.Go(120000));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1005}));
+  EXPECT_EQ(run.Last().value, 22);
+  EXPECT_EQ(run.Last().text, L"LibCurl");
+  std::vector<std::string> ranges = RangesOf("t=mt_500");
+  ASSERT_EQ(ranges.size(), 14u);
+  EXPECT_EQ(std::count(ranges.begin(), ranges.end(), "bytes=0-10485765"), 7);
+  EXPECT_EQ(std::count(ranges.begin(), ranges.end(), "bytes=10485766-20971531"), 7);
+  auto retries = log.Matching(L"CurlDownLoader Code=22");
+  EXPECT_EQ(retries.size(), 12u);
+  for (const std::wstring& line : retries)
+    EXPECT_NE(line.find(L"(CMTCurlDownloader::downloadThreadFun)"), std::wstring::npos) << line;
+  EXPECT_FALSE(Exists(run.package + L"_0"));
+  EXPECT_FALSE(Exists(run.package + L"_1"));
+  auto heads = [] {
+    int n = 0;
+    for (const std::string& line : Journal("t=mt_500")) n += line.rfind("HEAD ", 0) == 0;
+    return n;
+  };
+  const int headsBefore = heads();
+  EXPECT_GT(headsBefore, 0);
+
+  ASSERT_TRUE(run.Go(120000));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+  EXPECT_EQ(run.Last().value, 22);
+  EXPECT_EQ(RangesOf("t=mt_500").size(), 28u);
+  EXPECT_EQ(heads(), headsBefore);
 }
 
 TEST(MTCurlDownloader, PartsResumeAfterDroppedConnections) {
@@ -299,10 +339,24 @@ TEST(MTCurlDownloader, RangeIgnoringServerFailsInsteadOfCorrupting) {
   ASSERT_TRUE(run.Go(120000));
   EXPECT_EQ(run.Last().code, 1005);
   EXPECT_EQ(run.Last().value, 23);  // write error: the writer refused the bytes
+  // The first part took its own range from the start of the whole file; the
+  // second refused the file's first bytes and holds nothing.
+  EXPECT_EQ(SizeOf(run.package + L"_0"), 10485763);
+  EXPECT_EQ(SizeOf(run.package + L"_1"), 0);
+  size_t firstRun = Journal("t=mt_norange").size();
   ASSERT_TRUE(run.Go(120000));
   EXPECT_EQ(run.Last().code, 1004);
   EXPECT_EQ(run.Last().value, 23);
   EXPECT_FALSE(Exists(run.package));
+  // The retry starts no transfer for the part that already holds its range.
+  auto lines = Journal("t=mt_norange");
+  int gets = 0;
+  for (size_t i = firstRun; i < lines.size(); ++i) {
+    if (lines[i].rfind("GET /files/", 0) != 0) continue;
+    ++gets;
+    EXPECT_EQ(lines[i].substr(lines[i].rfind(' ') + 1), "bytes=10485763-20971525");
+  }
+  EXPECT_EQ(gets, 7);
 }
 
 TEST(MTCurlDownloader, BytesBeyondTheRangeNeverReachThePackage) {
@@ -334,6 +388,48 @@ TEST(MTCurlDownloader, DigestMismatchRetriesOnceAndDeletesThePackage) {
   EXPECT_FALSE(Exists(run.package));
   EXPECT_EQ(log.Matching(L"finish recv, md5 chaek failed retry once.").size(), 1u);
   EXPECT_EQ(log.Matching(L"finish recv, md5 chaek failed and retry failed.").size(), 1u);
+}
+
+TEST(MTCurlDownloader, NoDigestInTheAddressIsANoticeNotAFailure) {
+  DlRun<CMTCurlDownloader> run(L"mt_short", Url("blob-2000019.bin", "digest=short&t=mt_short"));
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1003}));
+  EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"mtcurl获取url-md5失败");
+  EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].value, 0);
+  EXPECT_EQ(run.Last().value, 0);
+  EXPECT_EQ(run.Last().text, L"LibCurl");
+  EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-2000019.bin"));
+}
+
+TEST(MTCurlDownloader, APartFailureUsesUpTheRetryADigestMismatchWouldAskFor) {
+  // The first thirteen GETs are cut after 100000 bytes: the single part
+  // spends its budget of twelve retries and the run asks for its one retry
+  // after progress. The retry resumes the part file, completes the package,
+  // and the mismatching digest then ends the downloader for good.
+  DlRun<CMTCurlDownloader> run(L"mt_shared", Url("blob-2000018.bin", "drop=100000&drops=13&digest=upper&t=mt_shared"));
+  ASSERT_TRUE(run.Go(120000));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1005}));
+  EXPECT_EQ(run.Last().value, 18);
+  double previous = 0;
+  int progress = 0;
+  for (const Report& r : run.rec.All()) {
+    if (r.code != 1002) continue;
+    ++progress;
+    EXPECT_GT(r.value, previous);
+    EXPECT_LE(r.value, 1.0);
+    previous = r.value;
+  }
+  EXPECT_GT(progress, 0);
+  EXPECT_EQ(SizeOf(run.package + L"_0"), 1300000);
+
+  ASSERT_TRUE(run.Go(120000));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1004}));
+  EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"mtcurl文件md5校验失败");
+  EXPECT_EQ(run.Last().value, 0);
+  auto ranges = RangesOf("t=mt_shared");
+  ASSERT_EQ(ranges.size(), 14u);
+  EXPECT_EQ(std::count(ranges.begin(), ranges.end(), "bytes=1300000-2000017"), 1);
+  EXPECT_FALSE(Exists(run.package));
 }
 
 // ---- system service ---------------------------------------------------------
