@@ -24,6 +24,19 @@ std::wstring CustomFolderFor(const std::wstring& text, bool textIsDefaultFolder,
   return JoinPath(text, kProductCode);
 }
 
+bool IsFullFolderPath(const std::wstring& folder) {
+  auto slash = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  const wchar_t d = folder.empty() ? 0 : folder[0];
+  const bool letter = (d >= L'A' && d <= L'Z') || (d >= L'a' && d <= L'z');
+  if (folder.size() >= 3 && letter && folder[1] == L':' && slash(folder[2])) return true;
+  if (folder.size() >= 5 && slash(folder[0]) && slash(folder[1])) {
+    // \\server\share: a server name, then a share name.
+    size_t server = folder.find_first_of(L"\\/", 2);
+    return server != std::wstring::npos && server > 2 && server + 1 < folder.size() && !slash(folder[server + 1]);
+  }
+  return false;
+}
+
 bool KeepsOldVersion(bool chosenIsExistingFolder, const std::wstring& isOverride) {
   return chosenIsExistingFolder && isOverride == L"false";
 }

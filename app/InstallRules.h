@@ -23,6 +23,12 @@ std::wstring OldUninstallerFor(const std::wstring& installPath, const std::wstri
 // the text names it, otherwise text\Quelvox.
 std::wstring CustomFolderFor(const std::wstring& text, bool textIsDefaultFolder, const std::wstring& defaultFolder);
 
+// True for a full path: a drive letter with its root (D:\Apps) or a
+// network share (\\server\share\Apps). A relative or empty folder would
+// install below whatever folder the installer was started in and be
+// recorded so, which no later run could find.
+bool IsFullFolderPath(const std::wstring& folder);
+
 // The old version is kept (no uninstall) only when the chosen folder is the
 // installed one and its set.ini says IsOverride=false, exactly.
 bool KeepsOldVersion(bool chosenIsExistingFolder, const std::wstring& isOverride);

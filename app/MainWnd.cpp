@@ -208,6 +208,10 @@ void CMainWnd::OnButtonClick(NotifyMessage& msg) {
   } else if (name == L"treatyBtn") {
     ShellExecuteW(nullptr, L"open", L"", nullptr, nullptr, SW_SHOWMAXIMIZED);
   } else if (name == L"openProduceBtn") {
+    // The launch pumps messages for a moment: a second click then must not
+    // start the product again.
+    if (productOpened_) return;
+    productOpened_ = true;
     App::ReportClick(AbProps(abValue_), L"立即体验");
     if (startStyle_ == 2) env_.LaunchProduct(hwnd);
     CloseWindow();
@@ -244,7 +248,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quick
     return false;
   }
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
-  if (!Utils::CreateDirectories(folder)) {
+  if (!App::IsFullFolderPath(folder) || !Utils::CreateDirectories(folder)) {
     App::ShowPlainPrompt(hwnd, App::kInvalidPathText);
     RaiseInstall(0, false);
     return false;

@@ -90,7 +90,8 @@ class CMainWnd : public SkinUI::CSkinFrame {
   bool existingFound_ = false;
   int previousPage_ = 0;
   bool downloadStarted_ = false;
-  bool uninstallDone_ = false;  // the old version's uninstaller reported success in this run
+  bool uninstallDone_ = false;
+  bool productOpened_ = false;  // "立即体验" was clicked  // the old version's uninstaller reported success in this run
   std::wstring abValue_ = L"IN";
   int carouselIndex_ = 127;
   int startStyle_ = 0;

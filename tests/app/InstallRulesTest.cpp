@@ -18,6 +18,19 @@ TEST(InstallRules, FoldersAndUninstaller) {
   EXPECT_EQ(App::DriveOf(L"\\\\server\\share"), L"");
 }
 
+TEST(InstallRules, OnlyFullFolderPathsAreAccepted) {
+  struct {
+    const wchar_t* folder;
+    bool full;
+  } cases[] = {
+      {L"C:\\Program Files\\Quelvox", true}, {L"d:/Apps", true},          {L"Q:\\", true},
+      {L"\\\\server\\share\\Apps", true},     {L"\\Quelvox", false},         {L"Quelvox", false},
+      {L"Apps\\Quelvox", false},              {L"C:Apps\\Quelvox", false},  {L"", false},
+      {L"\\\\\\share", false},                  {L"\\\\server", false},          {L"1:\\x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(App::IsFullFolderPath(c.folder), c.full) << c.folder;
+}
+
 TEST(InstallRules, OverrideAndSpaceAndUrl) {
   EXPECT_TRUE(App::KeepsOldVersion(true, L"false"));
   EXPECT_FALSE(App::KeepsOldVersion(true, L"False"));
