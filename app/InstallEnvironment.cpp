@@ -51,16 +51,15 @@ std::wstring InstallerFileName() {
   return slash ? slash + 1 : path;
 }
 
-// Lets the window repaint for 100 ms before the product starts. Waits with a
-// timeout, so a quiet message queue cannot hold the launch back.
+// Lets the window repaint for 100 ms before the product starts. What is
+// already queued is dispatched first (a wait only wakes for input that came
+// after the last look at the queue); the wait has a timeout, so a quiet
+// message queue cannot hold the launch back.
 void PumpMessagesFor(HWND window, DWORD ms) {
   DWORD start = GetTickCount();
   bool quit = false;
   WPARAM quitCode = 0;
   for (;;) {
-    DWORD spent = GetTickCount() - start;
-    if (spent >= ms || (window && !IsWindow(window))) break;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_ALLINPUT);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
@@ -71,6 +70,9 @@ void PumpMessagesFor(HWND window, DWORD ms) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
+    DWORD spent = GetTickCount() - start;
+    if (spent >= ms || (window && !IsWindow(window))) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_ALLINPUT);
   }
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }

@@ -3,6 +3,7 @@
 #include "app/InstallEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <string>
@@ -42,6 +43,27 @@ std::wstring Ini(const std::wstring& file, const wchar_t* section, const wchar_t
   GetPrivateProfileStringW(section, key, L"", buf, 512, file.c_str());
   return buf;
 }
+
+std::wstring ShellFolderPath(int csidl) {
+  wchar_t buf[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buf))) return std::wstring();
+  return buf;
+}
+
+// Replaces APPDATA for the test's scope and puts the old value back after.
+class ScopedAppData {
+ public:
+  explicit ScopedAppData(const wchar_t* value) {
+    DWORD n = GetEnvironmentVariableW(L"APPDATA", old_, MAX_PATH * 2);
+    had_ = n > 0 && n < MAX_PATH * 2;
+    SetEnvironmentVariableW(L"APPDATA", value);
+  }
+  ~ScopedAppData() { SetEnvironmentVariableW(L"APPDATA", had_ ? old_ : nullptr); }
+
+ private:
+  wchar_t old_[MAX_PATH * 2] = {};
+  bool had_ = false;
+};
 
 class InstallEnvironmentTest : public ::testing::Test {
  protected:
@@ -140,4 +162,85 @@ TEST_F(InstallEnvironmentTest, RecordAndSettingsFiles) {
   EXPECT_EQ(Ini(tele, L"Init", L"UpdateTime").size(), 19u);
   env.WriteSettingsFiles();
   EXPECT_NE(Ini(ini, L"Install", L"DeviceID"), first);  // a new device id every time
+}
+
+TEST_F(InstallEnvironmentTest, DefaultFolderBaseAndDataFolderFallbacks) {
+  wchar_t appData[MAX_PATH * 2] = {};
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH * 2);
+  ASSERT_TRUE(n > 0 && n < MAX_PATH * 2);
+  std::wstring programFiles = ShellFolderPath(CSIDL_PROGRAM_FILESX86);
+  if (programFiles.empty()) programFiles = ShellFolderPath(CSIDL_PROGRAM_FILES);
+  ASSERT_FALSE(programFiles.empty());
+
+  CInstallEnvironment env;
+  env.ReadExistingInstall();
+  // The roaming folder only for an administrator at the console who elevated
+  // the installer himself; program files otherwise.
+  std::wstring def = env.DefaultInstallFolder();
+  EXPECT_EQ(def, (env.userIsAdmin && env.installerElevated ? std::wstring(appData) + L"\\quarnel" : programFiles) +
+                     L"\\Quelvox");
+  EXPECT_EQ(CInstallEnvironment::TelemetryFolder(), std::wstring(appData) + L"\\OrvanData\\Quelvox");
+  {
+    // No APPDATA: program files whatever the flags, and the analytics
+    // settings go below the common documents folder.
+    ScopedAppData none(nullptr);
+    EXPECT_EQ(env.DefaultInstallFolder(), programFiles + L"\\Quelvox");
+    EXPECT_EQ(CInstallEnvironment::TelemetryFolder(),
+              ShellFolderPath(CSIDL_COMMON_DOCUMENTS) + L"\\OrvanData\\Quelvox");
+  }
+
+  // The analytics folder cannot be created (APPDATA names a file): set.ini
+  // still gets its three keys, but no OVTelemetryIni.
+  std::wstring folder = TempFolder(L"nodata");
+  std::wstring blocker = folder + L"\\blocker";
+  Touch(blocker);
+  std::wstring ini = folder + L"\\set.ini";
+  DeleteFileW(ini.c_str());
+  {
+    ScopedAppData file(blocker.c_str());
+    env.installFolder = folder;
+    env.WriteSettingsFiles();
+  }
+  EXPECT_EQ(Ini(ini, L"Install", L"AppName"), L"Quelvox");
+  EXPECT_EQ(Ini(ini, L"Install", L"DeviceID").size(), 32u);
+  EXPECT_FALSE(Ini(ini, L"Install", L"APPStore").empty());
+  EXPECT_EQ(Ini(ini, L"Install", L"OVTelemetryIni"), L"");
+}
+
+namespace {
+int g_queuedSeen = 0;
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_APP + 7) ++g_queuedSeen;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+TEST_F(InstallEnvironmentTest, LaunchDispatchesQueuedMessagesAndKeepsQuit) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = CountingProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"QvEnvLaunchTest";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowW(L"QvEnvLaunchTest", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  // A message already queued (and looked at, so no longer new) when the
+  // launch starts is still handled before the product starts; a quit
+  // message met meanwhile is put back for the modal loop.
+  g_queuedSeen = 0;
+  PostMessageW(window, WM_APP + 7, 0, 0);
+  PostQuitMessage(7);
+  MSG peeked;
+  PeekMessageW(&peeked, nullptr, 0, 0, PM_NOREMOVE);
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  CInstallEnvironment env;
+  env.startUrl = L"about";  // 5 characters: not opened
+  env.productExe = std::wstring(system) + L"\\rundll32.exe";  // ends at once without arguments
+  env.LaunchProduct(window);
+  EXPECT_EQ(g_queuedSeen, 1);
+  MSG quit;
+  ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 7u);
+  DestroyWindow(window);
 }
