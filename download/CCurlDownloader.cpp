@@ -70,7 +70,11 @@ int CCurlDownloader::dlThreadFun() {
     result = client_.Start();
   }
   if (closing_) return 0;
-  if (CheckDigest(client_.FinalUrl(), L"curl获取url-md5失败", L"curl文件md5校验失败", 0) == DigestResult::Accepted) {
+  DigestResult digest = CheckDigest(client_.FinalUrl(), L"curl获取url-md5失败", L"curl文件md5校验失败", 0);
+  // Whatever sits at the package path when the part file could not replace
+  // it is an older file, not this download: never a success.
+  if (!client_.PartRenamed()) digest = DigestResult::Mismatch;
+  if (digest == DigestResult::Accepted) {
     Report(DL_CODE_SUCCESS, 0, L"LibCurl");
   } else if (retried_) {
     Report(DL_CODE_FAIL, 0, L"LibCurl");

@@ -182,9 +182,10 @@ int CurlClient::Start() {
   if (headers) curl_slist_free_all(headers);
   if (file) std::fclose(file);
 
+  renamed_ = false;
   if (result == 0) {
     DeleteFileW(targetPath_.c_str());
-    MoveFileW(partPathW.c_str(), targetPath_.c_str());
+    renamed_ = MoveFileW(partPathW.c_str(), targetPath_.c_str()) != FALSE;
   }
   (void)targetPath;
   UTILS_LOG(L"end download\r\n");

@@ -37,6 +37,9 @@ class CurlClient {
 
   const std::string& FinalUrl() const { return finalUrl_; }
   double Length() const { return length_; }
+  // False when the last successful transfer could not take the target's
+  // place (the old target would not go, or the rename failed).
+  bool PartRenamed() const { return renamed_; }
   // Makes a running transfer stop at its next progress call.
   void Abort() { abort_ = true; }
 
@@ -53,4 +56,5 @@ class CurlClient {
   int64_t lastProgressSecond_ = 0;
   std::atomic<bool> abort_{false};
   std::string finalUrl_;
+  bool renamed_ = false;
 };
