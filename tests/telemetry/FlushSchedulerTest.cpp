@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "telemetry/core/LastSendOk.h"
@@ -18,11 +19,44 @@ TEST(FlushScheduler, LaterRequestsOnlyCountAsPending) {
   telemetry_core::SetLastSendOk(true);  // runs on this thread
   flush->RequestFlush(false);
   EXPECT_EQ(flush->Pending(), 1);
-  // An immediate flush with nothing pending sends nothing (no core needed).
-  auto idle = std::make_shared<FlushScheduler>();
-  idle->RequestFlush(true);
-  EXPECT_EQ(idle->Pending(), 0);
   flush->Close();
+}
+
+// Every request fails here, and each one writes "Telemetry SDK send failed"
+// to standard error, so the captured text counts the requests made.
+TEST(FlushScheduler, ImmediateFlushNeedsSomethingPendingAndRunsOnTheCaller) {
+  ASSERT_TRUE(Sdk::Init("", "http://127.0.0.1:1/collect?project=pc", "d", false));
+  Sdk::Track("E");
+  auto flush = std::make_shared<FlushScheduler>();
+  auto requests = [](const std::string& err) {
+    int n = 0;
+    for (size_t at = err.find("Telemetry SDK send failed: "); at != std::string::npos;
+         at = err.find("Telemetry SDK send failed: ", at + 1))
+      ++n;
+    return n;
+  };
+
+  // Nothing pending: a record is queued, yet nothing is sent.
+  telemetry_core::SetLastSendOk(true);
+  testing::internal::CaptureStderr();
+  flush->RequestFlush(true);
+  EXPECT_EQ(requests(testing::internal::GetCapturedStderr()), 0);
+  EXPECT_TRUE(telemetry_core::GetLastSendOk());  // no request was made
+
+  // Something pending, last send delivered: three attempts, all made on this
+  // thread before RequestFlush returns; the record goes back to the queue.
+  flush->AddPending(1);
+  testing::internal::CaptureStderr();
+  flush->RequestFlush(true);
+  EXPECT_EQ(requests(testing::internal::GetCapturedStderr()), 3);
+  EXPECT_EQ(flush->Pending(), 1);
+  EXPECT_FALSE(telemetry_core::GetLastSendOk());
+  EXPECT_EQ(Sdk::Instance()->Queue().Size(), 1u);
+
+  testing::internal::CaptureStderr();
+  flush->Close();  // the shutdown flush tries three times as well
+  EXPECT_EQ(requests(testing::internal::GetCapturedStderr()), 3);
+  flush->WithFlushLock([] { Sdk::Shutdown(); });
 }
 
 TEST(FlushScheduler, ShutdownWaitsForDetachedJobs) {

@@ -88,6 +88,50 @@ TEST(Identity, SignInStateAndEndpointChange) {
   EXPECT_EQ(Ini(file, L"URL"), "http://b/collect?project=pc");
 }
 
+// Set.ini beside the running program may name the identity file; a value
+// with forward slashes is used with backslashes, one with no slash at all is
+// ignored.
+TEST(Identity, SetIniBesideTheProgram) {
+  wchar_t exe[MAX_PATH];
+  std::wstring setIni(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
+  setIni = setIni.substr(0, setIni.find_last_of(L'\\') + 1) + L"Set.ini";
+  wchar_t temp[MAX_PATH];
+  std::wstring root(temp, GetTempPathW(MAX_PATH, temp));
+  root += L"qv_setini_test";
+  std::wstring slashed = root + L"/a/b/Custom.ini";
+  for (auto& c : slashed)
+    if (c == L'\\') c = L'/';
+  struct Case {
+    std::wstring value, identityFile, dataDirectory;
+  } cases[] = {
+      {slashed, root + L"\\a\\b\\Custom.ini", root + L"\\a\\b\\"},
+      {L"Custom.ini", L"", L""},  // no directory part: the default files
+  };
+  struct RemoveSetIni {
+    const std::wstring& path;
+    ~RemoveSetIni() { DeleteFileW(path.c_str()); }  // the other cases expect none
+  } removeSetIni{setIni};
+  for (const auto& c : cases) {
+    WritePrivateProfileStringW(L"Install", L"OVTelemetryIni", c.value.c_str(), setIni.c_str());
+    TrackerContext context;
+    context.ResolveFiles("QvIdentityTest", "");
+    if (c.identityFile.empty()) {
+      const std::wstring& dir = context.dataDirectory;
+      EXPECT_TRUE(dir.size() > 24 && dir.substr(dir.size() - 24) == L"\\OVLocal\\QvIdentityTest\\") << c.value;
+      EXPECT_EQ(context.identityFile, dir + L"QvIdentityTest_OVSConfigure.ini");
+    } else {
+      EXPECT_EQ(context.identityFile, c.identityFile);
+      EXPECT_EQ(context.dataDirectory, c.dataDirectory);
+      EXPECT_NE(GetFileAttributesW(c.dataDirectory.c_str()), INVALID_FILE_ATTRIBUTES);  // every level made
+      std::wstring log(context.logPath.begin(), context.logPath.end());
+      EXPECT_EQ(log, c.dataDirectory + L"QvIdentityTest_OVSLog.txt");
+    }
+  }
+  RemoveDirectoryW((root + L"\\a\\b").c_str());
+  RemoveDirectoryW((root + L"\\a").c_str());
+  RemoveDirectoryW(root.c_str());
+}
+
 TEST(SystemInfo, VersionTexts) {
   struct Case {
     unsigned major, minor, build;
