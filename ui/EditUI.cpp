@@ -112,7 +112,8 @@ LRESULT CEditWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             CEditUI* owner = m_pOwner;
             HWND target = (HWND)wp;
             HWND parent = GetParent(h);
-            Close();
+            SyncText();
+            if (GetPropW(h, L"WndX") == (HANDLE)this) Close();
             if (owner && owner->GetManager() && target != parent) owner->GetManager()->SetFocus(nullptr);
         }
         return r;
@@ -128,19 +129,30 @@ LRESULT CEditWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    std::wstring before;
-    bool watch = msg == WM_CHAR || msg == WM_KEYDOWN || msg == WM_PASTE || msg == WM_CUT || msg == WM_CLEAR ||
-                 msg == WM_UNDO || msg == EM_REPLACESEL;
     LRESULT r = CallWindowProcW(s_editProc, h, msg, wp, lp);
-    if (watch && m_pOwner && SendMessageW(h, EM_GETMODIFY, 0, 0)) {
-        SendMessageW(h, EM_SETMODIFY, FALSE, 0);
-        int len = GetWindowTextLengthW(h);
-        std::wstring text(len + 1, L'\0');
-        GetWindowTextW(h, &text[0], len + 1);
-        text.resize(len);
-        m_pOwner->OnBoxText(text);
-    }
+    // Text reaches the box by typing, but also by the input method, the
+    // box's own context menu (paste, cut, delete, undo) and edit messages:
+    // whatever the path, the box marks itself modified. The program's own
+    // WM_SETTEXT is not a user change.
+    // (The box may have gone while the message was handled.)
+    if (msg != WM_SETTEXT && GetPropW(h, L"WndX") == (HANDLE)this) SyncText();
     return r;
+}
+
+void CEditWnd::SyncText() {
+    if (m_bSyncing || !m_pOwner || !m_hWnd) return;
+    m_bSyncing = true;
+    if (SendMessageW(m_hWnd, EM_GETMODIFY, 0, 0)) {
+        SendMessageW(m_hWnd, EM_SETMODIFY, FALSE, 0);
+        int len = GetWindowTextLengthW(m_hWnd);
+        std::wstring text(len + 1, L'\0');
+        GetWindowTextW(m_hWnd, &text[0], len + 1);
+        text.resize(len);
+        m_bSyncing = false;
+        m_pOwner->OnBoxText(text);
+        return;
+    }
+    m_bSyncing = false;
 }
 
 // ---- control ---------------------------------------------------------------

@@ -23,11 +23,14 @@ private:
     CEditWnd() = default;
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT HandleMessage(UINT, WPARAM, LPARAM);
+    // Copies the box's text to the control once the box reports a change.
+    void SyncText();
     static WNDPROC s_editProc;
     HWND m_hWnd = nullptr;
     CEditUI* m_pOwner = nullptr;
     HBRUSH m_hBkBrush = nullptr;
     bool m_bClosing = false;
+    bool m_bSyncing = false;
 };
 
 class CEditUI : public CLabelUI {

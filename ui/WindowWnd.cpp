@@ -46,6 +46,8 @@ UINT CWindowWnd::RunModal() {
     HWND hWndParent = ::GetWindow(m_hWnd, GW_OWNER);
     ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
     if (hWndParent) ::EnableWindow(hWndParent, FALSE);
+    m_pModalRet = &nRet;
+    m_hModalOwner = hWndParent;
     MSG msg = {};
     HWND self = m_hWnd;
     bool quit = false;
@@ -55,17 +57,16 @@ UINT CWindowWnd::RunModal() {
             quit = r == 0;
             break;
         }
-        if (msg.hwnd == self && msg.message == WM_CLOSE) {
-            nRet = (UINT)msg.wParam;
-            if (hWndParent) {
-                ::EnableWindow(hWndParent, TRUE);
-                ::SetFocus(hWndParent);
-            }
-        }
+        if (msg.hwnd == self && msg.message == WM_CLOSE) OnModalClose((UINT)msg.wParam);
         if (!CControlManagerUI::TranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
+    }
+    // The window's final message has cleared the modal state already.
+    if (::IsWindow(self)) {
+        m_pModalRet = nullptr;
+        m_hModalOwner = nullptr;
     }
     if (hWndParent) {
         ::EnableWindow(hWndParent, TRUE);
@@ -73,6 +74,15 @@ UINT CWindowWnd::RunModal() {
     }
     if (quit) ::PostQuitMessage((int)msg.wParam);
     return nRet;
+}
+
+void CWindowWnd::OnModalClose(UINT nRet) {
+    if (!m_pModalRet) return;
+    *m_pModalRet = nRet;
+    if (m_hModalOwner) {
+        ::EnableWindow(m_hModalOwner, TRUE);
+        ::SetFocus(m_hModalOwner);
+    }
 }
 
 void CWindowWnd::EndWindow(UINT nRet) {
@@ -145,10 +155,17 @@ LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
             ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
             if (self->m_bSubclassed) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, (LONG_PTR)self->m_OldWndProc);
             self->m_hWnd = nullptr;
+            self->m_pModalRet = nullptr;
+            self->m_hModalOwner = nullptr;
             self->OnWindowGone(hWnd);
             return r;
         }
     }
+    // A close message sent rather than posted (the system menu's close,
+    // Alt+F4) never passes the modal loop: the owner is given back here,
+    // before the window is destroyed, or the system would hand the
+    // activation to some other program's window.
+    if (self && uMsg == WM_CLOSE) self->OnModalClose((UINT)wParam);
     if (self) return self->OnWindowMessage(uMsg, wParam, lParam);
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }

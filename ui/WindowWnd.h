@@ -39,9 +39,15 @@ protected:
     bool RegisterWindowClass();
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+    // A close message reached the window while it runs modally: keep its
+    // code and give the owner back its input before the window goes.
+    void OnModalClose(UINT nRet);
+
     HWND m_hWnd = nullptr;
     WNDPROC m_OldWndProc = nullptr;
     bool m_bSubclassed = false;
+    UINT* m_pModalRet = nullptr;  // set while RunModal runs
+    HWND m_hModalOwner = nullptr;
 };
 
 }  // namespace SkinUI

@@ -52,6 +52,11 @@ public:
             result = 2;
         }
     }
+    LRESULT OnDestroy(UINT u, WPARAM w, LPARAM l, BOOL& handled) override {
+        HWND owner = GetWindow(m_hWnd, GW_OWNER);
+        if (owner) ownerEnabledAtDestroy = IsWindowEnabled(owner) ? 1 : 0;
+        return CSkinFrame::OnDestroy(u, w, l, handled);
+    }
     int Count(const std::wstring& note) const {
         int n = 0;
         for (const auto& s : notes) n += s == note;
@@ -60,6 +65,7 @@ public:
     std::vector<std::wstring> notes;
     std::vector<int> timerParams;
     int result = 1;
+    int ownerEnabledAtDestroy = -1;
 };
 
 void Pump(DWORD ms) {
@@ -402,9 +408,44 @@ TEST_F(WindowTest, ModalPromptDisablesOwnerAndReturnsCodes) {
         EXPECT_TRUE(g_ownerDisabled) << c.button;
         EXPECT_TRUE(g_aliveAfterEscape);
         EXPECT_TRUE(IsWindowEnabled(main.GetHWND()));
+        EXPECT_EQ(prompt.ownerEnabledAtDestroy, 1) << c.button;
         EXPECT_FALSE(IsWindow(prompt.GetHWND()));
         EXPECT_EQ(prompt.Count(std::wstring(L"click:") + c.button), 1);
     }
+    main.EndWindow(1);
+    Pump(200);
+}
+
+namespace {
+void CALLBACK SystemCloseLater(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_ownerDisabled = !IsWindowEnabled(g_owner);
+    // What Alt+F4 or the system menu's close does: a close message sent, not posted.
+    SendMessageW(g_prompt->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+}  // namespace
+
+// A prompt closed by the system's close command gives its owner back its
+// input before it goes (a disabled owner cannot take the activation, which
+// the system would then hand to another program's window).
+TEST_F(WindowTest, SystemCloseOfAPromptReenablesItsOwnerFirst) {
+    TestFrame main(FrameSpec::ForSkin(L"MainWnd.xml"));
+    ASSERT_NE(main.Create(nullptr, L"Sonavex", kFrameStyle, 0), nullptr);
+    main.CenterOnOwner();
+    main.ShowWindow();
+    Pump(300);
+    TestFrame prompt(FrameSpec::ForSkin(L"ExitTipWnd.xml"));
+    ASSERT_NE(prompt.Create(main.GetHWND(), L"消息框", kFrameStyle, 0), nullptr);
+    prompt.CenterOnOwner();
+    g_prompt = &prompt;
+    g_owner = main.GetHWND();
+    g_ownerDisabled = false;
+    SetTimer(nullptr, 0, 400, SystemCloseLater);
+    EXPECT_EQ(prompt.RunModal(), 0u);
+    EXPECT_TRUE(g_ownerDisabled);
+    EXPECT_EQ(prompt.ownerEnabledAtDestroy, 1);
+    EXPECT_FALSE(IsWindow(prompt.GetHWND()));
+    EXPECT_EQ(GetActiveWindow(), main.GetHWND());
     main.EndWindow(1);
     Pump(200);
 }
@@ -445,7 +486,16 @@ TEST_F(WindowTest, NativeEditBoxNotifies) {
     SendMessageW(box, WM_CHAR, VK_RETURN, 1);
     EXPECT_EQ(w.Count(L"return:e"), 1);
     EXPECT_EQ(e->GetText(), L"abc");
+    // The box's own editing commands (its context menu's undo, cut, paste,
+    // delete) change the text without a key: the control follows all the same.
+    SendMessageW(box, EM_UNDO, 0, 0);
+    EXPECT_EQ(w.Count(L"textchanged:e"), 4);
+    wchar_t undone[16] = {};
+    GetWindowTextW(box, undone, 16);
+    EXPECT_NE(std::wstring(undone), L"abc");
+    EXPECT_EQ(e->GetText(), undone);
     e->SetText(L"Z:\\Program Files");
+    EXPECT_EQ(w.Count(L"textchanged:e"), 4);  // the program's own text is no user change
     wchar_t buf[64] = {};
     GetWindowTextW(box, buf, 64);
     EXPECT_STREQ(buf, L"Z:\\Program Files");
