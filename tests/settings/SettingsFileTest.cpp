@@ -95,6 +95,32 @@ TEST(SettingsFile, StringValuesCutAtTheBufferAndRouteTemplateApplied) {
   EXPECT_EQ(s.DownloadUrl, L"http://h/download_silent/pkg/download_silent");
 }
 
+TEST(SettingsFile, AnsiAndUtf16FilesBothRead) {
+  // The same settings once in the ANSI code page and once as
+  // UTF-16 with its byte-order mark; both read to the same wide values.
+  const std::wstring instCmd = L"/S /D=C:\\Caf\u00e9 \u00c5", url = L"http://h/\u00e9/${ROUTE}";
+  const std::wstring body = L"[Install]\r\nInstCmd=" + instCmd + L"\r\nDownloadUrl=" + url +
+                           L"\r\nDownloadType=3\r\nIsCheckNet=false\r\n";
+  std::string ansi(body.size() * 2, '\0');
+  BOOL lossy = FALSE;
+  ansi.resize(WideCharToMultiByte(CP_ACP, 0, body.c_str(), (int)body.size(), &ansi[0], (int)ansi.size(), nullptr,
+                                  &lossy));
+  ASSERT_FALSE(lossy) << "the test's letters must exist in the ANSI code page";
+  const std::wstring wide = L"\ufeff" + body;
+  std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+  for (const std::string* text : {&ansi, &utf16}) {
+    SCOPED_TRACE(text == &ansi ? "ANSI" : "UTF-16");
+    QvTest::TempFolder folder(L"qvset");
+    WriteIni(folder.path(), *text);
+    InstallerSettings s;
+    s.LoadDefaultsAndFile(folder.path() + L"\\QuelvoxSetup.exe");
+    EXPECT_EQ(s.InstCmd, instCmd);
+    EXPECT_EQ(s.DownloadUrl, L"http://h/\u00e9/download_silent");
+    EXPECT_EQ(s.DownloadType, 3);
+    EXPECT_FALSE(s.IsCheckNet);
+  }
+}
+
 TEST(SettingsFile, CommandLineTextIsSplitAsTheSystemDoes) {
   InstallerSettings s;
   s.ApplyCommandLine(L"\"C:\\dir with blank\\setup.exe\" \"-instcmd=/S /D=C:\\a b\" -downloadtype=2 -downloadtype=3 "
@@ -103,6 +129,14 @@ TEST(SettingsFile, CommandLineTextIsSplitAsTheSystemDoes) {
   EXPECT_EQ(s.DownloadType, 2);
   EXPECT_EQ(s.DownloadUrl, InstallerSettings().DownloadUrl);
   EXPECT_FALSE(s.IsCheckNet);
+
+  // Quotes inside a token, '=' inside a value, and a switch with an empty value.
+  InstallerSettings q;
+  q.ApplyCommandLine(L"setup.exe -downloadurl=\"http://h/p?a=1&b=2 c\" -downloadtype= \"-dlappversion=\" "
+                     L"-DOWNLOADTYPE=3");
+  EXPECT_EQ(q.DownloadUrl, L"http://h/p?a=1&b=2 c");
+  EXPECT_EQ(q.DownloadType, 0);
+  EXPECT_EQ(q.m_DlAppVersion, L"");
 }
 
 TEST(SettingsProcess, StaticLoadAndRealCommandLineOfAChild) {

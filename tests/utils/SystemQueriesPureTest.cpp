@@ -26,6 +26,18 @@ TEST(DirectoryChain, PrefixesFromTheRootAndLengthLimit) {
   EXPECT_EQ(Utils::DirectoryChain(L"C:\\a\\b\\c"),
             (std::vector<std::wstring>{L"C:\\", L"C:\\a\\", L"C:\\a\\b\\", L"C:\\a\\b\\c"}));
   EXPECT_EQ(Utils::DirectoryChain(L"C:\\a\\b\\"), (std::vector<std::wstring>{L"C:\\", L"C:\\a\\", L"C:\\a\\b\\"}));
+  // Forward slashes separate folders too; a network path starts at its
+  // share's root, which can only be found, not made.
+  using Chain = std::vector<std::wstring>;
+  EXPECT_EQ(Utils::DirectoryChain(L"D:/Games/Sonavex"), (Chain{L"D:/", L"D:/Games/", L"D:/Games/Sonavex"}));
+  EXPECT_EQ(Utils::DirectoryChain(L"D:\\Games/Sonavex\\"), (Chain{L"D:\\", L"D:\\Games/", L"D:\\Games/Sonavex\\"}));
+  EXPECT_EQ(Utils::DirectoryChain(L"\\\\srv\\share\\apps\\Quelvox"),
+            (Chain{L"\\\\srv\\share\\", L"\\\\srv\\share\\apps\\", L"\\\\srv\\share\\apps\\Quelvox"}));
+  EXPECT_EQ(Utils::DirectoryChain(L"//srv/share/apps/"), (Chain{L"//srv/share/", L"//srv/share/apps/"}));
+  EXPECT_EQ(Utils::DirectoryChain(L"\\\\srv\\share"), (Chain{L"\\\\srv\\share"}));
+  EXPECT_EQ(Utils::DirectoryChain(L"\\\\srv\\share\\"), (Chain{L"\\\\srv\\share\\"}));
+  EXPECT_EQ(Utils::DirectoryChain(L"\\\\srv"), (Chain{L"\\\\srv"}));
+  EXPECT_TRUE(Utils::DirectoryChain(L"").empty());
   std::wstring limit = L"C:\\" + std::wstring(257, L'x');
   EXPECT_EQ(Utils::DirectoryChain(limit).size(), 2u);
   EXPECT_TRUE(Utils::DirectoryChain(limit + L"y").empty());

@@ -120,6 +120,15 @@ TEST(SystemQueries, TempWorkDirAndCreateDirectories) {
   std::wstring file = base.path() + L"\\file";
   CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   EXPECT_FALSE(Utils::CreateDirectories(file + L"\\below"));
+  EXPECT_FALSE(Utils::CreateDirectories(file)) << "a file where the last folder should be";
+  EXPECT_FALSE(Utils::CreateDirectories(file + L"\\"));
+
+  // A folder typed with forward slashes gets every missing level as well.
+  std::wstring slashed = base.path() + L"/fa/fb/fc";
+  ASSERT_TRUE(Utils::CreateDirectories(slashed));
+  DWORD a = GetFileAttributesW((base.path() + L"\\fa\\fb\\fc").c_str());
+  EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_TRUE(Utils::CreateDirectories(slashed + L"/"));
 }
 
 TEST(SystemQueries, NetworkCheckWithAndWithoutCom) {
