@@ -381,7 +381,7 @@ TEST(MTCurlDownloader, DigestMismatchRetriesOnceAndDeletesThePackage) {
   DlRun<CMTCurlDownloader> run(L"mt_upper", Url("blob-2000012.bin", "digest=upper&t=mt_upper"));
   ASSERT_TRUE(run.Go());
   EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
-  EXPECT_EQ(run.rec.All()[1].text, L"mtcurl文件md5校验失败");
+  EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"mtcurl文件md5校验失败");
   EXPECT_FALSE(Exists(run.package));
   ASSERT_TRUE(run.Go());
   EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1004}));
