@@ -28,9 +28,11 @@ int Drain(const Utils::Process& process, ProtocolDecoder& decoder, bool stopAtDe
     if (!got) break;
     if (s != ProtocolDecoder::kNone) {
       status = s;
-      if (stopAtDecisive) return status;
+      if (stopAtDecisive) break;
     }
   }
+  // The piece after the last line feed is a line too, also in the chunk
+  // that decided the run.
   int s = decoder.Finish();
   return s != ProtocolDecoder::kNone ? s : status;
 }

@@ -23,8 +23,9 @@ inline bool Running(const Utils::Process& process) {
 int ReadChunk(const Utils::Process& process, ProtocolDecoder& decoder, bool& got);
 
 // After the child has ended: feeds what is still in the pipe, then the
-// unfinished last line. With stopAtDecisive the first decisive chunk ends
-// it. Returns the last decisive status seen, or 0.
+// unfinished last line. With stopAtDecisive no chunk after the first
+// decisive one is read (its unfinished last line is still parsed). Returns
+// the last decisive status seen, or 0.
 int Drain(const Utils::Process& process, ProtocolDecoder& decoder, bool stopAtDecisive);
 
 // Throws away what the child has written on its standard error, which

@@ -66,7 +66,11 @@ int InstallRunner::Run() {
     ChildOutput::DiscardErrorOutput(*process_);
     bool got = false;
     if (ChildOutput::ReadChunk(*process_, decoder_, got) != ProtocolDecoder::kNone) {
-      decisive = true;  // the parser has reported the outcome; read no more
+      // The parser has reported the outcome; read no more. No later read
+      // will finish the chunk's last line, so it is parsed as it stands,
+      // like every other line of the chunk.
+      decoder_.Finish();
+      decisive = true;
       break;
     }
     ::Sleep(100);

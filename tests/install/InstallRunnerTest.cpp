@@ -60,6 +60,14 @@ TEST(InstallRunner, ScriptedOutcomes) {
        {{IST_CODE_PROGRESS, 0.9, L""}, {INSTALL_SUCCESS, 0, L""}}},
       {"error written just before the end", "line Progress=0.5\nflush\nline Error=disk full\\r\nexit 0\n",
        {{IST_CODE_PROGRESS, 0.5, L""}, {IST_CODE_FAIL, 1000.0, L"disk full\r"}}},
+      // The decisive chunk's unfinished last line is parsed too, whether the
+      // package still runs or has just ended.
+      {"line after the decisive one without line feed, package running",
+       "write State=Success\\nFinsihCloseDetention=5\nsleep 1000\nexit 0\n",
+       {{INSTALL_SUCCESS, 0, L""}, {IST_INFO_FINISH_CLOSE_DETENTION, 5, L""}}},
+      {"line after the decisive one without line feed, package ended",
+       "write State=Fail\\nMessage=bye\nexit 0\n",
+       {{IST_CODE_FAIL, 0, L"安装包安装失败"}, {IST_INFO_MESSAGE, 0, L"bye"}}},
       {"facts and success", "line InstPath=${DIR}\nline StartupStyle=AutoStartup\nline State=Success\n",
        {{IST_INFO_INST_PATH, 0, L""}, {IST_INFO_STARTUP_STYLE, 1, L""}, {INSTALL_SUCCESS, 0, L""}}},
       {"UTF-8 after Encode", "line Encode=UTF8\nsleep 100\nline Message=中文\nline State=Success\n",
