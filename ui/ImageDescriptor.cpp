@@ -54,10 +54,17 @@ ImageDescriptor ParseImageDescriptor(const std::wstring& text) {
 UiRect ImageDestination(const UiRect& control, const UiRect& dest) {
     UiRect rc = control;
     if (dest.left || dest.top || dest.right || dest.bottom) {
-        rc.left = control.left + dest.left;
-        rc.top = control.top + dest.top;
-        rc.right = control.left + dest.right;
-        rc.bottom = control.top + dest.bottom;
+        // Offsets come from markup: add them without overflowing, and keep the
+        // result small enough that its width and height still fit an int.
+        auto offset = [](int base, int by) {
+            long long v = (long long)base + by;
+            const long long kLimit = 1 << 30;
+            return (int)(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+        };
+        rc.left = offset(control.left, dest.left);
+        rc.top = offset(control.top, dest.top);
+        rc.right = offset(control.left, dest.right);
+        rc.bottom = offset(control.top, dest.bottom);
         if (rc.right > control.right) rc.right = control.right;
         if (rc.bottom > control.bottom) rc.bottom = control.bottom;
     }

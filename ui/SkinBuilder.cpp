@@ -79,11 +79,15 @@ CControlUI* CSkinBuilder::Create(const std::wstring& skin, IDialogBuilderCallbac
         }
     }
     CSkinXmlNode first = EqualsNoCase(root.Name(), L"Window") ? root.FirstChild() : root;
-    return Parse(first, parent, manager);
+    return Parse(first, parent, manager, m_baseDepth);
 }
 
-CControlUI* CSkinBuilder::Parse(const CSkinXmlNode& first, CControlUI* parent, CControlManagerUI* manager) {
+CControlUI* CSkinBuilder::Parse(const CSkinXmlNode& first, CControlUI* parent, CControlManagerUI* manager,
+                                int depth) {
     CControlUI* result = nullptr;
+    // Included files add to the tree's depth; the same bound as the reader's
+    // keeps the recursive layout and paint passes within the stack.
+    if (depth >= CSkinXml::kMaxDepth) return nullptr;
     for (CSkinXmlNode node = first; node.IsValid(); node = node.NextSibling()) {
         const wchar_t* cls = node.Name();
         if (EqualsNoCase(cls, L"Font") || EqualsNoCase(cls, L"Image") || EqualsNoCase(cls, L"Default") ||
@@ -93,9 +97,11 @@ CControlUI* CSkinBuilder::Parse(const CSkinXmlNode& first, CControlUI* parent, C
             const wchar_t* src = node.Attribute(L"source");
             const wchar_t* cnt = node.Attribute(L"count");
             int count = cnt ? (int)ParseLong(cnt) : 1;
-            if (!src) continue;
+            if (!src || m_includeNesting >= kMaxIncludeNesting) continue;
             for (int i = 0; i < count; ++i) {
                 CSkinBuilder sub;
+                sub.m_includeNesting = m_includeNesting + 1;
+                sub.m_baseDepth = depth;
                 CControlUI* c = sub.Create(src, m_pCallback, manager, parent);
                 if (!result) result = c;
             }
@@ -105,7 +111,7 @@ CControlUI* CSkinBuilder::Parse(const CSkinXmlNode& first, CControlUI* parent, C
         if (!control && m_pCallback) control = m_pCallback->MakeCustomControl(cls);
         if (!control) continue;  // unknown element: skipped with its children
 
-        if (node.FirstChild().IsValid()) Parse(node.FirstChild(), control, manager);
+        if (node.FirstChild().IsValid()) Parse(node.FirstChild(), control, manager, depth + 1);
 
         if (parent) {
             IContainerUI* container = static_cast<IContainerUI*>(parent->GetInterface(L"IContainer"));

@@ -22,10 +22,17 @@ public:
     static CControlUI* CreateBuiltinControl(const wchar_t* name);
 
 private:
-    CControlUI* Parse(const CSkinXmlNode& first, CControlUI* parent, CControlManagerUI* manager);
+    // depth: how many controls lie above `parent`'s children in the tree.
+    CControlUI* Parse(const CSkinXmlNode& first, CControlUI* parent, CControlManagerUI* manager, int depth);
+
+    // An Include inside an Include inside ... stops here (a file that
+    // includes itself would otherwise never end).
+    static const int kMaxIncludeNesting = 8;
 
     CSkinXml m_xml;
     IDialogBuilderCallback* m_pCallback = nullptr;
+    int m_includeNesting = 0;
+    int m_baseDepth = 0;
 };
 
 }  // namespace SkinUI

@@ -79,7 +79,7 @@ bool CSkinXml::Load(const std::wstring& text) {
     elements_.reserve(500);
     elements_.resize(1);
     size_t p = 0;
-    if (!ParseNodes(p, 0)) {
+    if (!ParseNodes(p, 0, 0)) {
         std::wstring msg = errorMessage_, loc = errorLocation_;
         Release();
         errorMessage_ = msg;
@@ -214,7 +214,7 @@ bool CSkinXml::ParseData(size_t& p, size_t& out, wchar_t end) {
     return found;
 }
 
-bool CSkinXml::ParseNodes(size_t& p, int parent) {
+bool CSkinXml::ParseNodes(size_t& p, int parent, int depth) {
     int prev = 0;
     for (;;) {
         SkipWhitespace(p);
@@ -235,7 +235,7 @@ bool CSkinXml::ParseNodes(size_t& p, int parent) {
             if (text_[p] != 0) p += 2;
             continue;
         }
-        (void)tagStart;
+        if (depth >= kMaxDepth) return Fail(L"Elements nested too deeply", tagStart);
         int el = NewElement();
         elements_[el].parent = parent;
         if (prev)
@@ -294,7 +294,7 @@ bool CSkinXml::ParseNodes(size_t& p, int parent) {
         if (text_[p] != L'<') return Fail(L"Expected end-tag start", p);
         elements_[el].value = vStart;
         if (text_[p + 1] != L'/') {
-            if (!ParseNodes(p, el)) return false;
+            if (!ParseNodes(p, el, depth + 1)) return false;
         }
         // Now at "</".
         if (text_[p] != L'<' || text_[p + 1] != L'/') return Fail(L"Expected end-tag start", p);

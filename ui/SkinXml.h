@@ -37,6 +37,9 @@ public:
     enum Encoding { kUtf8 = 0, kUtf16 = 1, kAnsi = 2 };
     static const size_t kMaxFileSize = 4194304;
     static const int kMaxAttributes = 64;
+    // Deeper element trees are refused: the parser, the builder and the
+    // layout and paint passes all recurse once per level.
+    static constexpr int kMaxDepth = 256;
 
     // Parses markup text given directly.
     bool Load(const std::wstring& text);
@@ -60,7 +63,7 @@ private:
 
     void Release();
     bool Fail(const wchar_t* message, size_t at);
-    bool ParseNodes(size_t& p, int parent);
+    bool ParseNodes(size_t& p, int parent, int depth);
     int NewElement();
     void SkipWhitespace(size_t& p) const;
     void SkipIdentifier(size_t& p) const;

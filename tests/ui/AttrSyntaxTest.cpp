@@ -76,6 +76,12 @@ TEST(ImageDescriptor, DestinationRelativeAndClipped) {
     UiRect narrow = MakeRect(0, 0, 90, 20);
     EXPECT_EQ(ImageDestination(narrow, MakeRect(84, 2, 100, 18)), MakeRect(84, 2, 90, 18));
     EXPECT_EQ(ImageDestination(button, UiRect()), button);
+    // Extreme offsets neither overflow nor give a rectangle too wide for an int.
+    UiRect far = ImageDestination(button, MakeRect(-2147483647, -5, 2147483647, 2147483647));
+    EXPECT_EQ(far, MakeRect(-(1 << 30), 356, 589, 381));
+    EXPECT_GT(far.Width(), 0);
+    far = ImageDestination(MakeRect(-10, -10, 0, 0), MakeRect(-2147483647, -2147483647, -2147483647, -1));
+    EXPECT_EQ(far, MakeRect(-(1 << 30), -(1 << 30), -(1 << 30), -11));
 }
 
 TEST(ImageDescriptor, NinePartGeometry) {

@@ -3,11 +3,14 @@
 // layout, drawing of pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ui/ButtonUI.h"
+#include "ui/ContainerUI.h"
 #include "ui/ControlManagerUI.h"
+#include "ui/DrawKit.h"
 #include "ui/OptionUI.h"
 #include "ui/ProgressUI.h"
 #include "ui/SequenceButtonUI.h"
@@ -248,6 +251,93 @@ TEST(Controls, BrokenMarkupGivesNoRoot) {
     CSkinBuilder b;
     EXPECT_EQ(b.Create(L"<Window><Label text='x'/></Window>", nullptr, &pm), nullptr);
     EXPECT_EQ(b.Markup().ErrorMessage(), L"Expected attribute value");
+}
+
+TEST(Controls, SelfIncludingSkinAndDeepTreesStopInsteadOfOverflowing) {
+    // The include is read from disk: park the package for the duration.
+    const bool hadPackage = SkinArchive::Current() != nullptr;
+    const std::wstring oldPath = SkinArchive::ResourcePath();
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + L"qv_include_loop";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring file = dir + L"\\loop.xml";
+    FILE* f = _wfopen(file.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<Window><VerticalLayout name=\"v\"><Include source=\"loop.xml\" count=\"2\"/></VerticalLayout></Window>", f);
+    std::fclose(f);
+    SkinArchive::SetCurrent(nullptr);
+    SkinArchive::SetResourcePath(dir);
+    {
+        Built w(L"loop.xml");
+        ASSERT_NE(w.root, nullptr);
+        // Each level holds two copies of the next one; the chain ends after a bounded number of levels.
+        int levels = 0;
+        for (CControlUI* c = w.root; c; ++levels) {
+            auto* box = static_cast<IContainerUI*>(c->GetInterface(L"IContainer"));
+            c = box ? box->GetItemAt(0) : nullptr;
+        }
+        EXPECT_GT(levels, 1);
+        EXPECT_LE(levels, 10);
+    }
+    SkinArchive::SetResourcePath(oldPath);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(dir.c_str());
+    if (hadPackage) {
+        ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
+    }
+
+    // A tree deeper than the reader allows gives no root rather than a stack overflow.
+    std::wstring deep = L"<Window>";
+    for (int i = 0; i < 100000; ++i) deep += L"<VerticalLayout>";
+    CControlManagerUI pm;
+    CSkinBuilder b;
+    EXPECT_EQ(b.Create(deep, nullptr, &pm), nullptr);
+    EXPECT_EQ(b.Markup().ErrorMessage(), L"Elements nested too deeply");
+}
+
+TEST(Controls, ImageAttributesWithBadNumbersOrMissingFilesDrawSafely) {
+    ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
+    CControlManagerUI pm;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 100;
+    bmi.bmiHeader.biHeight = -100;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, hbm);
+    const RECT control = {10, 10, 60, 40}, paint = {0, 0, 100, 100};
+    const wchar_t* p = L"file='res\\common\\minbtn1.png' ";
+    const std::wstring drawn[] = {
+        std::wstring(p) + L"source='-50,-50,5,5'",
+        std::wstring(p) + L"source='2000000000,2000000000,2147483647,2147483647'",
+        std::wstring(p) + L"source='0,0,-20,-20'",
+        std::wstring(p) + L"corner='-8,-8,-8,-8'",
+        std::wstring(p) + L"corner='1000000,1000000,1000000,1000000' xtiled='true' ytiled='true'",
+        std::wstring(p) + L"corner='2,2,2,2' source='0,0,1,1' xtiled='true' ytiled='true'",
+        std::wstring(p) + L"dest='-2147483647,-5,2147483647,99999'",  // right and bottom clipped to the control
+        std::wstring(p) + L"fade='-7'",
+    };
+    for (const std::wstring& text : drawn) {
+        ImageSlot slot;
+        slot.Set(text);
+        EXPECT_TRUE(CDrawKit::DrawImage(mem, &pm, control, paint, slot)) << text;
+    }
+    // A dest outside the control draws nothing; a missing file draws nothing and is not looked up again.
+    ImageSlot outside;
+    outside.Set(std::wstring(p) + L"dest='60,60,70,70'");
+    EXPECT_FALSE(CDrawKit::DrawImage(mem, &pm, control, paint, outside));
+    ImageSlot missing;
+    missing.Set(L"file='res\\common\\nothere.png' source='-1,-1,-1,-1'");
+    EXPECT_FALSE(CDrawKit::DrawImage(mem, &pm, control, paint, missing));
+    EXPECT_TRUE(missing.loadAttempted);
+    EXPECT_FALSE(CDrawKit::DrawImage(mem, &pm, control, paint, missing));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(hbm);
 }
 
 TEST(Controls, SkinPicturesDrawWithDestAndFallBack) {

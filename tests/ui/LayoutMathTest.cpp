@@ -132,3 +132,46 @@ TEST(LayoutMath, TabChildFillsLessPadding) {
     b.fh = 10;
     EXPECT_EQ(LayoutTabChild(&b, MakeRect(0, 0, 100, 50)), MakeRect(1, 2, 21, 12));
 }
+
+TEST(LayoutMath, SizeLimitsPaddingWiderThanTheBoxAndNegativeSpace) {
+    // Adjustable children share first, then each is held to its limits; the last takes what is left.
+    Boxes v;
+    v.Add(0, 0).maxH = 20;
+    v.own.back()->maxW = 30;
+    v.Add(0, 0).minH = 70;
+    v.own.back()->minW = 150;
+    auto r = LayoutVertical(v.items, MakeRect(0, 0, 100, 100), 0, kAlignStart);
+    EXPECT_EQ(r[0], MakeRect(0, 0, 30, 20));
+    EXPECT_EQ(r[1], MakeRect(0, 20, 150, 100));  // the minimum width beats the available width
+
+    Boxes h;
+    h.Add(0, 0).maxW = 10;
+    h.Add(0, 0);
+    r = LayoutHorizontal(h.items, MakeRect(0, 0, 100, 10), 0, kAlignStart);
+    EXPECT_EQ(r[0], MakeRect(0, 0, 10, 10));
+    EXPECT_EQ(r[1], MakeRect(10, 0, 100, 10));
+
+    // Padding wider than the box leaves the child zero wide, never inverted.
+    Boxes p;
+    p.Add(0, 10).pad = MakeRect(50, 0, 50, 0);
+    r = LayoutVertical(p.items, MakeRect(0, 0, 40, 30), 0, kAlignStart);
+    EXPECT_EQ(r[0], MakeRect(50, 0, 50, 10));
+    r = LayoutVertical(p.items, MakeRect(0, 0, 40, 30), 0, kAlignEnd);
+    EXPECT_EQ(r[0], MakeRect(-10, 0, -10, 10));
+
+    // An inset larger than the container gives a negative content size: adjustable children get 0.
+    Boxes n;
+    n.Add(0, 0);
+    n.Add(0, 0);
+    for (auto* layout : {&LayoutVertical, &LayoutHorizontal}) {
+        r = layout(n.items, MakeRect(0, 0, -10, -10), 3, kAlignStart);
+        ASSERT_EQ(r.size(), 2u);
+        for (const UiRect& c : r) {
+            EXPECT_GE(c.Width(), 0);
+            EXPECT_GE(c.Height(), 0);
+        }
+    }
+    Box tab;
+    tab.pad = MakeRect(20, 20, 20, 20);
+    EXPECT_EQ(LayoutTabChild(&tab, MakeRect(0, 0, 10, 10)), MakeRect(20, 20, 20, 20));
+}

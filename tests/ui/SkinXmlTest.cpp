@@ -1,6 +1,7 @@
 // Markup reader: grammar, entities, error texts, encodings and size limits.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -122,4 +123,80 @@ TEST(SkinXml, SizeLimits) {
     big.push_back(' ');
     EXPECT_FALSE(xml.LoadBytes((const uint8_t*)big.data(), big.size(), CSkinXml::kUtf8));
     EXPECT_EQ(xml.ErrorMessage(), L"File too large");
+}
+
+TEST(SkinXml, CutOffMarkupFailsWithTheRightText) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* message;
+    } cases[] = {
+        {L"<a", L"Expected start-tag closing"},
+        {L"<a x", L"Error while parsing attributes"},
+        {L"<a x=", L"Expected attribute value"},
+        {L"<a x=\"", L"Error while parsing attribute string"},
+        {L"<a x=\"&amp", L"Error while parsing attribute string"},
+        {L"<a></a", L"Unmatched closing tag"},
+        {L"<a></", L"Unmatched closing tag"},
+        {L"<", L"Error parsing element name"},
+        {L"<a><b/>", L"Expected end-tag start"},
+    };
+    for (const Case& c : cases) {
+        CSkinXml xml;
+        EXPECT_FALSE(xml.Load(c.text)) << c.text;
+        EXPECT_EQ(xml.ErrorMessage(), c.message) << c.text;
+        EXPECT_FALSE(xml.Root().IsValid()) << c.text;
+    }
+    // An unterminated comment or instruction just ends the document.
+    for (const wchar_t* t : {L"<a/><!-- open", L"<a/><?pi"}) {
+        CSkinXml xml;
+        EXPECT_TRUE(xml.Load(t)) << t;
+        EXPECT_STREQ(xml.Root().Name(), L"a");
+    }
+}
+
+TEST(SkinXml, HugeValuesKeepTheirLengthAndErrorExcerptIsCut) {
+    std::wstring value(1000000, L'v');
+    CSkinXml xml;
+    ASSERT_TRUE(xml.Load(L"<a t=\"" + value + L"\">" + value + L"</a>"));
+    EXPECT_EQ(std::wcslen(xml.Root().Attribute(L"t")), value.size());
+    EXPECT_EQ(std::wcslen(xml.Root().Value()), value.size());
+    EXPECT_FALSE(xml.Load(L"<a t=\"" + value));
+    EXPECT_EQ(xml.ErrorMessage(), L"Error while parsing attribute string");
+    EXPECT_EQ(xml.ErrorLocation(), std::wstring(49, L'v'));
+}
+
+TEST(SkinXml, NestingIsBoundedInsteadOfExhaustingTheStack) {
+    auto nested = [](int depth) {
+        std::wstring t;
+        for (int i = 0; i < depth; ++i) t += L"<a>";
+        for (int i = 0; i < depth; ++i) t += L"</a>";
+        return t;
+    };
+    CSkinXml xml;
+    ASSERT_TRUE(xml.Load(nested(CSkinXml::kMaxDepth)));
+    CSkinXmlNode n = xml.Root();
+    int levels = 0;
+    for (; n.IsValid(); n = n.FirstChild()) ++levels;
+    EXPECT_EQ(levels, CSkinXml::kMaxDepth);
+    for (int depth : {CSkinXml::kMaxDepth + 1, 1000000}) {
+        EXPECT_FALSE(xml.Load(nested(depth))) << depth;
+        EXPECT_EQ(xml.ErrorMessage(), L"Elements nested too deeply");
+        EXPECT_EQ(xml.ErrorLocation().substr(0, 3), L"<a>");  // the first element too deep
+        EXPECT_FALSE(xml.Root().IsValid());
+    }
+}
+
+TEST(SkinXml, Utf8DecodingNeverReadsPastTheEnd) {
+    // A lead byte at the very end, a broken sequence, and a lone continuation.
+    const std::string cases[] = {"<a t=\"\xE7\xAB\"/>", "<a>\xE7", "<a t=\"\x80\xE7(\"/>"};
+    for (const std::string& s : cases) {
+        std::vector<uint8_t> bytes(s.begin(), s.end());  // exact size: the sanitizer sees any overread
+        CSkinXml xml;
+        ASSERT_TRUE(xml.LoadBytes(bytes.data(), bytes.size(), CSkinXml::kUtf8)) << s;
+        EXPECT_STREQ(xml.Root().Name(), L"a");
+    }
+    CSkinXml xml;
+    const uint8_t odd[] = {0xFF, 0xFE, '<', 0, 'a', 0, '/', 0, '>', 0, 'x'};  // stray last byte dropped
+    ASSERT_TRUE(xml.LoadBytes(odd, sizeof odd, CSkinXml::kUtf16));
+    EXPECT_STREQ(xml.Root().Name(), L"a");
 }
