@@ -21,16 +21,7 @@ namespace {
 
 constexpr DWORD kWait = 60000;
 
-class CurlEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { curl_global_init(CURL_GLOBAL_ALL); }
-  void TearDown() override { curl_global_cleanup(); }
-};
 ::testing::Environment* const g_curl = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
-
-std::wstring Url(const std::string& name, const std::string& query) {
-  return ServerBaseW() + L"/software/" + Utils::ToWide(name, 65001) + L"?" + Utils::ToWide(query, 65001);
-}
 
 struct ProgressCall {
   double speed, reserved, percent;

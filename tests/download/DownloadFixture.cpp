@@ -59,6 +59,13 @@ std::string ServerBase() {
 
 std::wstring ServerBaseW() { return Utils::ToWide(ServerBase(), 65001); }
 
+std::wstring Url(const std::string& name, const std::string& query) {
+  return ServerBaseW() + L"/software/" + Utils::ToWide(name, 65001) + (query.empty() ? L"" : L"?" + Utils::ToWide(query, 65001));
+}
+
+void CurlEnvironment::SetUp() { curl_global_init(CURL_GLOBAL_ALL); }
+void CurlEnvironment::TearDown() { curl_global_cleanup(); }
+
 namespace {
 
 size_t Collect(char* data, size_t size, size_t count, void* out) {

@@ -2,6 +2,7 @@
 // downloader reports, and small file helpers.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <condition_variable>
@@ -40,6 +41,9 @@ class Recorder {
 // "http://127.0.0.1:<port>" of the download server the fixture started.
 std::string ServerBase();
 std::wstring ServerBaseW();
+// The server's address of package `name` ("/software/name"), with `query`
+// (the faults) when it is not empty.
+std::wstring Url(const std::string& name, const std::string& query);
 // Lines of the server's request journal whose target contains `match`.
 std::vector<std::string> Journal(const std::string& match);
 std::string ServedMd5(const std::string& name);
@@ -53,5 +57,12 @@ int64_t SizeOf(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path, size_t count);
 std::string BuildPath(const std::string& relative);  // Windows form of $QV_BUILD_DIR/relative
+
+// The HTTP library set up once around all the tests of a program.
+class CurlEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 }  // namespace DlTest

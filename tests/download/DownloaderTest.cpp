@@ -25,16 +25,7 @@ namespace {
 
 constexpr DWORD kWait = 60000;
 
-class CurlEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { curl_global_init(CURL_GLOBAL_ALL); }
-  void TearDown() override { curl_global_cleanup(); }
-};
 ::testing::Environment* const g_curl = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
-
-std::wstring Url(const std::string& name, const std::string& query) {
-  return ServerBaseW() + L"/software/" + Utils::ToWide(name, 65001) + (query.empty() ? L"" : L"?" + Utils::ToWide(query, 65001));
-}
 
 std::string Md5Of(const std::wstring& path) { return Utils::FileMd5(Utils::ToNarrow(path, 0)); }
 
@@ -386,6 +377,8 @@ TEST(MTCurlDownloader, DigestMismatchRetriesOnceAndDeletesThePackage) {
   ASSERT_TRUE(run.Go());
   EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1004}));
   EXPECT_FALSE(Exists(run.package));
+  // The listener reads the channel on its own thread: wait for the last line.
+  EXPECT_TRUE(log.WaitFor(L"finish recv, md5 chaek failed and retry failed.", 5000));
   EXPECT_EQ(log.Matching(L"finish recv, md5 chaek failed retry once.").size(), 1u);
   EXPECT_EQ(log.Matching(L"finish recv, md5 chaek failed and retry failed.").size(), 1u);
 }

@@ -19,6 +19,17 @@ inline std::string WinPath(const std::string& linuxPath) {
   return p;
 }
 
+// The folder of the running test program, with its trailing backslash.
+inline std::wstring ExeDir() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path, n);
+  return p.substr(0, p.find_last_of(L'\\') + 1);
+}
+
+// Narrow form of an ASCII path.
+inline std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
 inline std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";

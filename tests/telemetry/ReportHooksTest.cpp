@@ -16,15 +16,6 @@ namespace {
 
 const char kApp[] = "Quelvox.hooks";
 
-std::wstring ExeDir() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }  // ASCII paths
-
 // The event's own properties: the record's "properties" object without the
 // super properties every event carries (those are the tracker's, tested
 // there), as "key":value entries joined by commas in their wire order.

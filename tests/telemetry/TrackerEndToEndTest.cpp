@@ -20,15 +20,6 @@ namespace {
 
 const char kApp[] = "Quelvox.downloader";
 
-std::wstring ExeDir() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
-std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }  // ASCII paths
-
 std::string IniValue(const std::string& file, const char* section, const char* key) {
   char buffer[256] = {0};
   GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str());
