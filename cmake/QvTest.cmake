@@ -12,6 +12,11 @@ function(qv_add_test name)
   endif()
   set(_env "QV_BUILD_DIR=${CMAKE_BINARY_DIR}" "QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
+  if("qv_test_support" IN_LIST T_LIBS)
+    # The debugger channel has one reader at a time: programs that listen to
+    # it are not run side by side.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qv_debug_channel)
+  endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
