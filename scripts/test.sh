@@ -23,13 +23,16 @@ export QV_WINEPREFIX="${QV_WINEPREFIX:-$root/build/wineprefix}"
 export WINEPREFIX="$QV_WINEPREFIX"
 # A server left from another display would hand our windows to a dead X.
 WINEPREFIX="$QV_WINEPREFIX" wineserver -k >/dev/null 2>&1 </dev/null || true
+WINEPREFIX="$root/build/win32/wineprefix-gui" wineserver -k >/dev/null 2>&1 </dev/null || true
 exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c '
   xcompmgr >/dev/null 2>&1 </dev/null &
   comp=$!
   bash cmake/wine-prefix.sh
+  WINEPREFIX="$PWD/build/win32/wineprefix-gui" bash cmake/wine-prefix.sh
   rc=0
   ctest --preset win32 "$@" || rc=$?
   kill $comp 2>/dev/null
   wineserver -k >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX="$PWD/build/win32/wineprefix-gui" wineserver -k >/dev/null 2>&1 </dev/null || true
   exit $rc
 ' bash "$@"
