@@ -15,8 +15,7 @@ ImageInfo::~ImageInfo() {
     if (hBitmap) DeleteObject(hBitmap);
 }
 
-std::unique_ptr<ImageInfo> CDrawKit::FromPixels(const uint32_t* argb, int width, int height, bool hasAlpha) {
-    if (width <= 0 || height <= 0) return nullptr;
+HBITMAP CDrawKit::CreateDib32(int width, int height, void** bits) {
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = width;
@@ -24,8 +23,14 @@ std::unique_ptr<ImageInfo> CDrawKit::FromPixels(const uint32_t* argb, int width,
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+std::unique_ptr<ImageInfo> CDrawKit::FromPixels(const uint32_t* argb, int width, int height, bool hasAlpha) {
+    if (width <= 0 || height <= 0) return nullptr;
     void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP hbm = CreateDib32(width, height, &bits);
     if (!hbm) return nullptr;
     std::unique_ptr<ImageInfo> info(new ImageInfo());
     info->hBitmap = hbm;

@@ -52,6 +52,9 @@ public:
     // the path as given) with no type; a colour with "*COLOR*"; otherwise a
     // program resource of that type. nullptr if nothing decodes.
     static std::unique_ptr<ImageInfo> LoadImage(const std::wstring& name, const std::wstring& type, uint32_t mask);
+    // A top-down 32-bit bitmap of width by height for drawing off screen;
+    // *bits points at its pixels. Null on failure.
+    static HBITMAP CreateDib32(int width, int height, void** bits);
     static std::unique_ptr<ImageInfo> FromPixels(const uint32_t* argb, int width, int height, bool hasAlpha);
 
     // Draws an image attribute into a control; false when nothing was drawn.

@@ -224,14 +224,8 @@ void CWndShadow::Update(HWND hParent) {
         bits.assign((size_t)bw * bh, 0);
         auto img = SkinUI::CDrawKit::LoadImage(m_sImage, L"", 0);
         if (img) {
-            BITMAPINFO bmi = {};
-            bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            bmi.bmiHeader.biWidth = bw;
-            bmi.bmiHeader.biHeight = -bh;
-            bmi.bmiHeader.biPlanes = 1;
-            bmi.bmiHeader.biBitCount = 32;
             void* pv = nullptr;
-            HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
+            HBITMAP hbm = SkinUI::CDrawKit::CreateDib32(bw, bh, &pv);
             HDC mem = CreateCompatibleDC(nullptr);
             HGDIOBJ old = SelectObject(mem, hbm);
             std::memset(pv, 0, (size_t)bw * bh * 4);

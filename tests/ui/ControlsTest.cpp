@@ -299,14 +299,8 @@ TEST(Controls, SelfIncludingSkinAndDeepTreesStopInsteadOfOverflowing) {
 TEST(Controls, ImageAttributesWithBadNumbersOrMissingFilesDrawSafely) {
     ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
     CControlManagerUI pm;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = 100;
-    bmi.bmiHeader.biHeight = -100;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP hbm = CDrawKit::CreateDib32(100, 100, &bits);
     HDC mem = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(mem, hbm);
     const RECT control = {10, 10, 60, 40}, paint = {0, 0, 100, 100};
@@ -351,14 +345,8 @@ TEST(Controls, SkinPicturesDrawWithDestAndFallBack) {
     ASSERT_NE(custome, nullptr);
     EXPECT_EQ(custome->GetPos().left, 489);
     // Paint into a white bitmap and look at the arrow picture's area.
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = 600;
-    bmi.bmiHeader.biHeight = -400;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP hbm = CDrawKit::CreateDib32(600, 400, &bits);
     HDC mem = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(mem, hbm);
     RECT all = {0, 0, 600, 400};

@@ -13,6 +13,7 @@
 #include "PngWriter.h"
 #include "ui/AttrSyntax.h"
 #include "ui/ControlManagerUI.h"
+#include "ui/DrawKit.h"
 #include "ui/SequenceButtonUI.h"
 #include "ui/SequenceLabelUI.h"
 #include "ui/SkinBuilder.h"
@@ -75,14 +76,8 @@ int wmain(int argc, wchar_t** argv) {
     SIZE size = pm.GetInitSize();
     int w = size.cx > 0 ? size.cx : 600, h = size.cy > 0 ? size.cy : 400;
 
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP hbm = SkinUI::CDrawKit::CreateDib32(w, h, &bits);
     HDC mem = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(mem, hbm);
     RECT rc = {0, 0, w, h};
