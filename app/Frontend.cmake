@@ -1,6 +1,6 @@
 # Front end: pure progress and install rules (both configurations), the
 # install environment, the windows and the installer program (Windows only).
-add_library(qv_app_core STATIC InstallProgress.cpp InstallRules.cpp)
+add_library(qv_app_core STATIC InstallProgress.cpp InstallRules.cpp UiLanguage.cpp UiText.cpp UiTextZh.cpp UiTextEn.cpp)
 target_include_directories(qv_app_core PUBLIC ${PROJECT_SOURCE_DIR})
 
 if(QV_WIN32)
@@ -14,6 +14,10 @@ if(QV_WIN32)
     target_link_libraries(qv_app_env PUBLIC qv_app_core qv_utils shlwapi shell32)
   endif()
 
+  # The window language: texts and font face for the toolkit.
+  add_library(qv_app_ui STATIC UiSetup.cpp)
+  target_link_libraries(qv_app_ui PUBLIC qv_app_core qv_ui gdi32 user32)
+
   # The whole installer once every piece it is made of is in the tree.
   set(QV_APP_COMPLETE OFF)
   set(_app_windows_ready ON)
@@ -25,7 +29,7 @@ if(QV_WIN32)
   set_property(GLOBAL PROPERTY QV_APP_COMPLETE ${QV_APP_COMPLETE})
   if(QV_APP_COMPLETE)
     add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp LibrarySearch.cpp)
-    target_link_libraries(qv_app PUBLIC qv_app_env qv_ui qv_controller qv_settings qv_report_hooks
+    target_link_libraries(qv_app PUBLIC qv_app_env qv_app_ui qv_ui qv_controller qv_settings qv_report_hooks
                           qv_telemetry qv_curl ole32 comctl32)
     add_executable(QuelvoxSetup WIN32 main.cpp res/QuelvoxSetup.rc)
     target_link_libraries(QuelvoxSetup PRIVATE qv_app qv_skin_res)

@@ -1,5 +1,7 @@
 #include "app/InstallProgress.h"
 
+#include "app/UiText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,7 +75,7 @@ int InstallProgress::InstallPercent(double reported) {
 std::wstring ProgressLabel(const std::wstring& userFormat, int percent, double elapsedSeconds) {
   std::wstring text;
   if (!userFormat.empty() && ExpandPercentFormat(userFormat, percent, &text)) return Cut(text, kLabelChars);
-  const wchar_t* fmt = elapsedSeconds > 60.0 ? L"正在安装中:%d%%，请耐心等待..." : L"正在安装中:%d%%，请稍候...";
+  const wchar_t* fmt = UiText(elapsedSeconds > 60.0 ? L"progressFormatLong" : L"progressFormat");
   ExpandPercentFormat(fmt, percent, &text);
   return text;
 }

@@ -60,6 +60,7 @@ void InstallerSettings::ApplySwitches(const std::vector<std::wstring>& tokens, c
   if (auto v = value(L"-dlappnamesuffix")) DlAppNameSuffix = *v;
   if (auto v = value(L"-dlappversion")) m_DlAppVersion = *v;
   if (auto v = value(L"-instcmd")) InstCmd = *v;
+  if (auto v = value(L"-lang")) Lang = *v;
 }
 
 #ifdef _WIN32

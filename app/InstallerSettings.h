@@ -32,6 +32,9 @@ class InstallerSettings {
   double DownloadScale;
   std::wstring AbGroup;
   bool CurlReady;
+  // "-lang": the window language asked for ("zh" or "en"); empty follows the
+  // user's UI language.
+  std::wstring Lang;
 
   // "http://" + the configured download host + "/software/273".
   static std::wstring DefaultDownloadUrl();

@@ -10,6 +10,7 @@
 #include "app/InstallerSettings.h"
 #include "app/Prompts.h"
 #include "app/ReportHooks.h"
+#include "app/UiText.h"
 #include "install/CDownloadInstaller.h"
 #include "download/CDownloader.h"
 #include "install/ReportCodes.h"
@@ -196,7 +197,7 @@ void CMainWnd::OnButtonClick(NotifyMessage& msg) {
     BROWSEINFOW bi = {};
     bi.hwndOwner = hwnd;
     bi.pszDisplayName = display;
-    bi.lpszTitle = L"选择一个文件夹";
+    bi.lpszTitle = App::UiText(L"chooseFolder");
     bi.ulFlags = 0x40;
     if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi)) {
       wchar_t path[MAX_PATH] = {};
@@ -249,12 +250,12 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quick
   }
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
   if (!App::IsFullFolderPath(folder) || !Utils::CreateDirectories(folder)) {
-    App::ShowPlainPrompt(hwnd, App::kInvalidPathText);
+    App::ShowPlainPrompt(hwnd, App::UiText(L"invalidPath"));
     RaiseInstall(0, false);
     return false;
   }
   if (!App::CInstallEnvironment::HasRoom(folder)) {
-    App::ShowPlainPrompt(hwnd, App::kLowDiskText);
+    App::ShowPlainPrompt(hwnd, App::UiText(L"lowDisk"));
     RaiseInstall(0, false);
     return false;
   }
@@ -281,7 +282,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quick
 
 void CMainWnd::OnCheckNet(WPARAM result) {
   bool usable = (static_cast<uint32_t>(result) >> 16) == 0;
-  if (!usable) App::ShowPlainPrompt(GetHWND(), App::kPoorNetworkText);
+  if (!usable) App::ShowPlainPrompt(GetHWND(), App::UiText(L"poorNetwork"));
   RaiseInstall(usable ? 1 : 0, false);
 }
 
@@ -526,9 +527,9 @@ void CMainWnd::OnDownloadFailed(const App::ControllerNotice& n) {
 
 void CMainWnd::OnInstallFailed(const App::ControllerNotice& n) {
   App::ReportTask(L"安装失败原因", 0, App::ShortReason(n.value, n.text), AbProps(abValue_));
-  App::ShowPlainPrompt(GetHWND(), n.text.empty() ? App::kInstallFailedText : n.text.c_str());
+  App::ShowPlainPrompt(GetHWND(), n.text.empty() ? App::UiText(L"installFailed") : n.text.c_str());
   if (installPrg_ && installPrg_->ProgressValue() >= 70) {
-    if (progressLb_) progressLb_->SetText(L"正在安装中:0%，请稍候...");
+    if (progressLb_) progressLb_->SetText(App::UiText(L"progressStart"));
     installPrg_->SetProgress(0);
   }
   ShowPage(kWelcome);

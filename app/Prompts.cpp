@@ -1,6 +1,7 @@
 #include "app/Prompts.h"
 
 #include "app/MessageBoxWnd.h"
+#include "app/UiText.h"
 #include "utils/DebugPrint.h"
 
 namespace App {
@@ -8,7 +9,7 @@ namespace App {
 int ShowPrompt(HWND owner, const wchar_t* skinFile, const wchar_t* text, const wchar_t* caption) {
   UTILS_LOG(L"PROMPT %s\r\n", skinFile);
   CMessageBoxWnd box(skinFile);
-  if (!box.Create(owner, L"消息框", 0x10CF0000, 0)) return 1;
+  if (!box.Create(owner, UiText(L"promptTitle"), 0x10CF0000, 0)) return 1;
   box.SetTexts(text, caption);
   box.CenterOnOwner();
   box.RunModal();
@@ -17,15 +18,15 @@ int ShowPrompt(HWND owner, const wchar_t* skinFile, const wchar_t* text, const w
 }
 
 int ShowRunningProductPrompt(HWND owner) {
-  return ShowPrompt(owner, L"MessageBox1Wnd.xml", L"安装程序检测到Sonavex\r\n正在运行，请退出程序后再安装", L"温馨提示");
+  return ShowPrompt(owner, L"MessageBox1Wnd.xml", UiText(L"productRunning"), UiText(L"notice"));
 }
 
 int ShowPlainPrompt(HWND owner, const wchar_t* text) {
-  return ShowPrompt(owner, L"MessageBox2Wnd.xml", text, L"温馨提示");
+  return ShowPrompt(owner, L"MessageBox2Wnd.xml", text, UiText(L"notice"));
 }
 
 int ShowPackageMessage(HWND owner, const wchar_t* text) {
-  return ShowPrompt(owner, L"MessageBox1Wnd.xml", text, L"消息");
+  return ShowPrompt(owner, L"MessageBox1Wnd.xml", text, UiText(L"message"));
 }
 
 int ShowExitPrompt(HWND owner) { return ShowPrompt(owner, L"ExitTipWnd.xml", nullptr, nullptr); }

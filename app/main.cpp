@@ -8,8 +8,11 @@
 #include "app/LibrarySearch.h"
 #include "app/MainWnd.h"
 #include "app/ReportHooks.h"
+#include "app/UiSetup.h"
+#include "app/UiText.h"
 #include "telemetry/tracker/Tracker.h"
 #include "ui/WndShadow.h"
+#include "utils/DebugPrint.h"
 #include "utils/InstanceMutex.h"
 #include "utils/TextConvert.h"
 
@@ -46,13 +49,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   InstallerSettings::Mutable().ApplyCommandLine();
   const InstallerSettings& s = InstallerSettings::Get();
   if (s.IsEnableAppTelemetry) StartTracking(s);
+  UTILS_LOG(L"LANG %s\r\n", App::LanguageName(App::SetUpUiLanguage(s.Lang)));
 
   // The toolkit takes the module handle of the program and reads skins as
   // 7z packages; only the shadow class needs registering.
   CWndShadow::Initialize(instance);
 
   auto* wnd = new CMainWnd();
-  if (wnd->Create(nullptr, L"Sonavex", 0x10CF0000, 0)) {
+  if (wnd->Create(nullptr, App::UiText(L"mainTitle"), 0x10CF0000, 0)) {
     wnd->CenterOnOwner();
     wnd->RunModal();
   }

@@ -6,6 +6,7 @@
 
 #include "ui/AttrSyntax.h"
 #include "ui/OptionUI.h"
+#include "ui/SkinText.h"
 
 namespace SkinUI {
 
@@ -266,7 +267,7 @@ void CControlManagerUI::AddFont(int id, const std::wstring& face, int size, bool
                                 bool isDefault, bool shared) {
     std::unique_ptr<FontInfo> fi(new FontInfo());
     fi->id = id;
-    fi->face = face.substr(0, 31);
+    fi->face = MapFontFace(face).substr(0, 31);
     fi->size = size;
     fi->bold = bold;
     fi->underline = underline;

@@ -4,6 +4,7 @@
 
 #include "ui/AttrSyntax.h"
 #include "ui/ControlManagerUI.h"
+#include "ui/SkinText.h"
 
 namespace SkinUI {
 
@@ -192,9 +193,9 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     } else if (n == L"name") {
         SetName(value);
     } else if (n == L"text") {
-        SetText(value);
+        SetText(ResolveSkinText(value));
     } else if (n == L"tooltip") {
-        m_sToolTip = value;
+        m_sToolTip = ResolveSkinText(value);
     } else if (n == L"userdata") {
         m_sUserData = value;
     } else if (n == L"tag") {

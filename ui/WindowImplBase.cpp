@@ -6,6 +6,7 @@
 #include "ui/SkinArchive.h"
 #include "ui/SkinBuilder.h"
 #include "ui/SkinResource.h"
+#include "ui/SkinText.h"
 
 namespace SkinUI {
 
@@ -246,7 +247,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     CSkinBuilder builder;
     CControlUI* root = builder.Create(skin, this, &m_pm);
     if (!root) {
-        ::MessageBoxW(nullptr, L"加载资源文件失败", L"SkinUI", MB_OK | MB_ICONERROR);
+        ::MessageBoxW(nullptr, LookupText(L"skinLoadFailed", L"加载资源文件失败").c_str(), L"SkinUI", MB_OK | MB_ICONERROR);
         ::ExitProcess(1);
         return -1;
     }

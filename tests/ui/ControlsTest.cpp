@@ -493,10 +493,10 @@ const SkinRect kSkinRects[] = {
     {L"MainWnd.xml", 0, L"Button", L"defaultInstallBtn", {183, 225, 417, 275}},
     {L"MainWnd.xml", 0, L"Button", L"customeBtn", {489, 361, 589, 379}},
     {L"MainWnd.xml", 1, L"Label", L"res\\mainWnd\\logo.png", {147, 75, 453, 145}},
-    {L"MainWnd.xml", 1, L"Label", L"\x5B89\x88C5\x8DEF\x5F84\xFF1A", {53, 189, 123, 225}},
+    {L"MainWnd.xml", 1, L"Label", L"%[installFolder]", {53, 189, 123, 225}},
     {L"MainWnd.xml", 1, L"Edit", L"installDirEdit", {129, 189, 469, 225}},
     {L"MainWnd.xml", 1, L"Button", L"chDirBtn", {479, 189, 560, 225}},
-    {L"MainWnd.xml", 1, L"Label", L"\x5176\x4ED6\x9009\x9879\xFF1A", {53, 245, 119, 263}},
+    {L"MainWnd.xml", 1, L"Label", L"%[otherOptions]", {53, 245, 119, 263}},
     {L"MainWnd.xml", 1, L"CheckBox", L"createDSCb", {125, 245, 263, 263}},
     {L"MainWnd.xml", 1, L"CheckBox", L"createQSCb", {283, 245, 421, 263}},
     {L"MainWnd.xml", 1, L"Button", L"customeInstallBtn", {183, 312, 417, 362}},
@@ -504,7 +504,7 @@ const SkinRect kSkinRects[] = {
     {L"MainWnd.xml", 2, L"Label", L"progressLb", {120, 300, 480, 324}},
     {L"MainWnd.xml", 2, L"Progress", L"installPrg", {40, 344, 560, 352}},
     {L"MainWnd.xml", 3, L"Label", L"res\\mainWnd\\finished.png", {260, 95, 340, 175}},
-    {L"MainWnd.xml", 3, L"Label", L"\x5B89\x88C5\x5B8C\x6210", {236, 200, 364, 242}},
+    {L"MainWnd.xml", 3, L"Label", L"%[installDone]", {236, 200, 364, 242}},
     {L"MainWnd.xml", 3, L"Button", L"openProduceBtn", {183, 294, 417, 344}},
     {L"MessageBox1Wnd.xml", -1, L"Label", L"captionLbl", {10, 0, 169, 30}},
     {L"MessageBox1Wnd.xml", -1, L"Button", L"closebtn", {328, 3, 352, 27}},
@@ -527,6 +527,8 @@ const SkinRect kSkinRects[] = {
     {L"InstalledPathTipWnd.xml", -1, L"Button", L"okBtn", {246, 128, 356, 160}},
 };
 
+// Texts are found as the skins name them: the toolkit alone, with no text
+// table given by a program, keeps "%[id]".
 CControlUI* FindByKey(CControlUI* root, const wchar_t* cls, const wchar_t* key) {
     CControlUI* found = nullptr;
     root->ForEachControl([&](CControlUI* c) {

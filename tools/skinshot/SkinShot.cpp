@@ -1,4 +1,4 @@
-// SkinShot.exe SKINFILE [PAGE] OUT.png
+// SkinShot.exe [-lang=zh|en] SKINFILE [PAGE] OUT.png
 // Builds SKINFILE from the embedded skin package, lays it out at the
 // window's size (PAGE selects the shown child of "mainTabLt"), paints it
 // off-screen exactly as the window would, writes OUT.png and prints one
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PngWriter.h"
+#include "app/UiSetup.h"
 #include "ui/AttrSyntax.h"
 #include "ui/ControlManagerUI.h"
 #include "ui/DrawKit.h"
@@ -42,8 +43,16 @@ std::string Utf8(const std::wstring& w) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // The window texts in the language asked for (Chinese by default).
+    std::wstring lang = L"zh";
+    if (argc > 1 && std::wcsncmp(argv[1], L"-lang=", 6) == 0) {
+        lang = argv[1] + 6;
+        --argc;
+        ++argv;
+    }
+    App::SetUpUiLanguage(lang);
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: SkinShot.exe SKINFILE [PAGE] OUT.png\n");
+        std::fprintf(stderr, "usage: SkinShot.exe [-lang=zh|en] SKINFILE [PAGE] OUT.png\n");
         return 2;
     }
     std::wstring skin = argv[1];

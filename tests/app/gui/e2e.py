@@ -464,7 +464,53 @@ def low_disk(c):
         subprocess.run(["umount", "-l", small], stderr=subprocess.DEVNULL)
 
 
-SCENARIOS = {f.__name__: f for f in (default_installation, second_instance, download_failure_retry,
+def english_installation(c):
+    """An English user: the window follows the user's language (and -lang
+    overrides it), while the collector still receives the Chinese names."""
+    c.download_server()
+    col = c.collector()
+    c.scenario("default\n")
+    c.machine.lang = "en_US.UTF-8"
+    run = c.run(c.url())
+    run.find_window()
+    run.wait_log("LANG", "en", 10)
+    c.shot(run, "welcome-en")
+    run.click_main("closebtn")
+    wid = run.click_prompt("ExitTipWnd.xml", "cancelBtn")
+    check(run.alive(), "No in the English exit prompt keeps the installer open")
+    run.wake_main()
+    install_and_wait(c, run)
+    time.sleep(1)
+    c.shot(run, "finished-en")
+    run.click_main("openProduceBtn")
+    check(run.wait_exit(30) == 0, "exit code 0 after the English finish button")
+    if col:
+        names = lambda: [e.get("properties", {}).get("ov_name") for e in qvgui.collected_events(c.work)] + \
+                        [e.get("properties", {}).get("ov_task_name") for e in qvgui.collected_events(c.work)]
+        qvgui.wait_for(lambda: "安装成功" in names(), 20, "安装成功 at the collector")
+        for name in ("立即安装", "安装中", "立即体验", "下载器启动"):
+            check(name in names(), "the English run reports %s by its Chinese name" % name)
+    # The switch wins over the user's language, both ways.
+    c.machine.reset()
+    c.machine.lang = "zh_CN.UTF-8"
+    run = c.run(c.url(), "-lang=en", name="switch_en")
+    run.find_window()
+    run.wait_log("LANG", "en", 10)
+    run.kill()
+    c.machine.reset()
+    c.machine.lang = "en_US.UTF-8"
+    run = c.run(c.url(), "-lang=zh", name="switch_zh")
+    run.find_window()
+    run.wait_log("LANG", "zh", 10)
+    run.kill()
+    c.machine.lang = "zh_CN.UTF-8"
+    run = c.run(c.url(), name="chinese_user")
+    run.find_window()
+    run.wait_log("LANG", "zh", 10)
+    run.kill()
+
+
+SCENARIOS = {f.__name__: f for f in (english_installation, default_installation, second_instance, download_failure_retry,
                                      download_failure_retry_system_service,
                                      install_failure, existing_installation, failed_uninstall,
                                      late_uninstall_error,

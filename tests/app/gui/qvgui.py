@@ -38,6 +38,8 @@ PROMPT_BUTTONS = {
 }
 
 REG_KEY = r"HKCU\Software\OrvanSoft\Quelvox"
+# Window titles of the prompts, Chinese and English.
+PROMPT_TITLES = "(消息框|Message)"
 
 
 class Timeout(Exception):
@@ -63,6 +65,8 @@ class Machine:
         self.prefix = prefix
         self.display = display
         self.runner = os.path.join(source_dir, "cmake", "wine-run.sh")
+        # The user's language as Wine sees it: the installer's window follows it.
+        self.lang = "zh_CN.UTF-8"
 
     def env(self, **extra):
         e = dict(os.environ)
@@ -70,6 +74,7 @@ class Machine:
         e["WINEPREFIX"] = self.prefix
         e["DISPLAY"] = self.display
         e["WINEDEBUG"] = "-all,warn+seh"  # the debugger channel on standard error
+        e["LANG"] = e["LC_ALL"] = self.lang
         e.update(extra)
         return e
 
@@ -110,7 +115,7 @@ class Machine:
         and nothing left running in this prefix from an earlier run."""
         self.wine("wineserver", "-k")
         self.wine("wineserver", "-w")
-        wait_for(lambda: not subprocess.run(["xdotool", "search", "--name", "^(Sonavex|消息框)$"], env=self.env(),
+        wait_for(lambda: not subprocess.run(["xdotool", "search", "--name", "^(Sonavex|" + PROMPT_TITLES + ")$"], env=self.env(),
                                             stdout=subprocess.PIPE).stdout.strip(), 10, "old windows gone")
         self.wine("reg", "delete", REG_KEY, "/f")
         for p in [os.path.join(self.c_drive(), "Program Files", "Quelvox"),
@@ -206,7 +211,7 @@ class Installer:
 
     def wait_prompt(self, skin, timeout=30, count=1):
         self.wait_log("PROMPT", skin, timeout, count)
-        return self.find_window("消息框", timeout)
+        return self.find_window(PROMPT_TITLES, timeout)
 
     # ---- windows ---------------------------------------------------------
     def _search(self, name):
