@@ -4,6 +4,7 @@
 
 #include "app/InstallerSettings.h"
 #include "download/CDownloader.h"
+#include "download/PackageTrust.h"
 #include "install/InstallRunner.h"
 #include "install/ReportCodes.h"
 #include "install/UninstallRunner.h"
@@ -94,9 +95,14 @@ void CDownloadInstaller::Start() {
   UTILS_LOG(L"DL_TYPE=%d\r\n", type);
   // The stage handlers: each report goes to the window first, then moves
   // the installation on.
-  auto onDownload = [this](int32_t code, double value, const std::wstring& text) {
+  auto onDownload = [this](int32_t code, double value, const std::wstring& reported) {
       std::unique_lock<std::recursive_mutex> hold;
       if (!EnterHandler(hold)) return;
+      std::wstring text = reported;
+      // Whatever the download type checked, the package runs only when its
+      // publisher's signature holds. A refused package is deleted before
+      // anyone hears of it and the run ends as a failed download.
+      if (code == DL_CODE_SUCCESS && !AcceptPackage(value, text)) code = DL_CODE_FAIL;
       Forward(code, value, text);
       switch (code) {
         case DL_CODE_START:
@@ -200,6 +206,19 @@ void CDownloadInstaller::Start() {
   } else {
     downloader_->Start();
   }
+}
+
+bool CDownloadInstaller::AcceptPackage(double& value, std::wstring& text) {
+  const TrustDecision trust = PackageTrust::Check(packagePath_, pins_);
+  if (trust.verdict == TRUST_OK) {
+    UTILS_LOG(L"PACKAGE_TRUSTED\r\n");
+    return true;
+  }
+  UTILS_LOG(L"PACKAGE_REFUSED %s cause=0x%08X\r\n", TrustVerdictName(trust.verdict), (unsigned)trust.cause);
+  DeletePackage(packagePath_);
+  value = trust.verdict;
+  text = TrustVerdictName(trust.verdict);
+  return false;
 }
 
 void CDownloadInstaller::CleanUpPackage() {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "download/PublisherPin.h"
 #include "utils/ReportCallback.h"
 
 class CDownloader;
@@ -39,6 +40,10 @@ class CDownloadInstaller {
 
  private:
   void CleanUpPackage();
+  // The signature check between a finished download and the package run.
+  // On a refusal: the package is gone, and value and text become the
+  // refusal's (1004 value DL_FAIL_..., text its name).
+  bool AcceptPackage(double& value, std::wstring& text);
   void Forward(int32_t code, double value, const std::wstring& text);
   // Takes the stage lock for a report handler; false once the controller
   // is being destroyed, when a report is neither forwarded nor acted on.
@@ -64,4 +69,5 @@ class CDownloadInstaller {
   bool userAdmin_;
   bool tokenAdmin_ = false;
   ReportCallback window_;
+  std::vector<PublisherPin> pins_ = PublisherPins::BuiltIn();
 };
