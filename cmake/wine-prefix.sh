@@ -28,6 +28,18 @@ REG
   wineserver -w >/dev/null 2>&1 </dev/null 9>&-
   touch "$WINEPREFIX/.quelvox-ready"
 fi
+# Test machines trust the test root of tools/signing, so the stand-ins the
+# build signs pass the installer's signature check. (The installer itself
+# never adds a certificate; a user's machine trusts real roots only.)
+root_pem="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tools/signing/test-root.pem"
+if [ -f "$root_pem" ]; then
+  stamp="$WINEPREFIX/.quelvox-test-root-$(sha1sum "$root_pem" | cut -c1-12)"
+  if [ ! -f "$stamp" ]; then
+    python3 "$(dirname "$root_pem")/root_store_reg.py" "$root_pem" "$WINEPREFIX/test-root.reg" >/dev/null &&
+      wine regedit /S "$(winepath -w "$WINEPREFIX/test-root.reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 </dev/null 9>&- &&
+      touch "$stamp"
+  fi
+fi
 # A persistent server and the helper services, so that each program starts fast.
 dir="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))"
 if [ ! -S "$dir/socket" ]; then

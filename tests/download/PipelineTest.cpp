@@ -7,13 +7,18 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 
 #include "DownloadFixture.h"
 #include "app/InstallerSettings.h"
+#include "download/TrustDecision.h"
 #include "install/CDownloadInstaller.h"
+#include "support/DebugChannel.h"
 #include "utils/TextConvert.h"
 
 using namespace DlTest;
@@ -187,6 +192,146 @@ TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
   }
   EXPECT_EQ(statusReports, 12);
   EXPECT_EQ(diagnoses, 1);
+}
+
+// The "下载失败原因" reasons among the collected records.
+std::vector<std::string> CollectedFailureReasons(const std::string& records) {
+  std::vector<std::string> reasons;
+  std::istringstream in(ReadBytes(Utils::ToWide(records, 0), 1 << 20));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("\"ov_task_name\":\"下载失败原因\"") == std::string::npos) continue;
+    size_t at = line.find("\"ov_reason\":\"");
+    if (at != std::string::npos) reasons.push_back(line.substr(at + 13, line.find('"', at + 13) - at - 13));
+  }
+  return reasons;
+}
+
+std::wstring TrustedUrl(const std::string& name, const std::string& query) {
+  return ServerBaseW() + L"/software/" + Utils::ToWide(name, 0) + L"?" + Utils::ToWide(query, 0);
+}
+
+struct Refusal {
+  const char* package;  // served by the fixture's server from tests/download/trust
+  int32_t value;
+  const char* name;
+};
+const Refusal kRefusals[] = {
+    {"unsigned.exe", DL_FAIL_NOT_SIGNED, "DL_FAIL_NOT_SIGNED"},
+    {"tampered.exe", DL_FAIL_SIGNATURE_BROKEN, "DL_FAIL_SIGNATURE_BROKEN"},
+    {"other.exe", DL_FAIL_WRONG_PUBLISHER, "DL_FAIL_WRONG_PUBLISHER"},
+    {"untrusted.exe", DL_FAIL_UNTRUSTED_CHAIN, "DL_FAIL_UNTRUSTED_CHAIN"},
+    {"nochain.exe", DL_FAIL_UNTRUSTED_CHAIN, "DL_FAIL_UNTRUSTED_CHAIN"},
+};
+
+TEST(Pipeline, RefusedPackagesNeverRunAndTheirReasonIsReported) {
+  const std::wstring app = std::wstring(L"Quelvox") + L".pipetrust";
+  DropStagedRecords(app);
+  const std::string records = BuildPath("tests/download/collected.jsonl");
+  const char* port = std::getenv("QV_DL_COLLECTOR_PORT");
+  ASSERT_TRUE(port);
+  const std::wstring collect = L" -collecturl=http://127.0.0.1:" + Utils::ToWide(port, 0) +
+                               L"/collect?project=pc -dlappnamesuffix=.pipetrust";
+  QvTest::DebugChannel log;
+  ASSERT_TRUE(log.ok());
+  for (const Refusal& r : kRefusals) {
+    Fetch(std::string("http://127.0.0.1:") + port + "/_reset");
+    log.Clear();
+    std::wstring folder = ScratchFolder(L"pipe_trust");
+    // The server names the final address's folder after what it serves, so
+    // every one of these passes its MD5 check and fails only its signature.
+    Outcome o = RunPipeline(L"-downloadurl=" + TrustedUrl(r.package, std::string("t=trust_") + r.package) +
+                                L" -downloadtype=1 \"-instdir=" + folder + L"\"" + collect,
+                            true);
+    const std::string refusal = "1004 " + std::to_string(r.value) + " " + r.name;
+    EXPECT_EQ(o.exitCode, 1u) << r.package;
+    ASSERT_FALSE(o.lines.empty()) << r.package;
+    EXPECT_EQ(o.lines.back(), refusal) << r.package;
+    EXPECT_FALSE(o.Has("1006 ")) << r.package;
+    EXPECT_FALSE(o.Has("1003 ")) << r.package;
+    EXPECT_FALSE(o.Has("2001 ")) << r.package << ": the package was started";
+    EXPECT_FALSE(Exists(folder + L"\\__Package_Quelvox.exe")) << r.package;
+    EXPECT_FALSE(Exists(folder + L"\\Quelvox.exe")) << r.package;
+    // The diagnostic line names the reason.
+    bool named = false;
+    const std::wstring line = L"PACKAGE_REFUSED " + Utils::ToWide(r.name, 0) + L" cause=0x";
+    for (int i = 0; i < 40 && !named; ++i) {
+      for (const QvTest::DebugLine& l : log.Lines()) named = named || l.text.find(line) != std::wstring::npos;
+      if (!named) Sleep(50);
+    }
+    EXPECT_TRUE(named) << r.package;
+    // And so does the usage event of the failed download.
+    const std::string reason = "1.code=" + std::to_string(r.value) + "；2.msg=" + r.name + "；3.缓存磁盘容量=";
+    int diagnosed = 0;
+    for (const std::string& got : CollectedFailureReasons(records)) diagnosed += got.rfind(reason, 0) == 0;
+    EXPECT_EQ(diagnosed, 1) << r.package;
+  }
+}
+
+TEST(Pipeline, EveryDownloadTypeChecksTheSignature) {
+  struct Case {
+    int type;
+    Refusal refusal;
+  } cases[] = {
+      {2, kRefusals[1]},  // the system service makes no digest check of its own
+      {2, kRefusals[0]},
+      {3, kRefusals[1]},  // two connections, MD5 checked and matching
+      {3, kRefusals[2]},
+  };
+  for (const Case& c : cases) {
+    std::wstring folder = ScratchFolder(L"pipe_trust_types");
+    Outcome o = RunPipeline(L"-downloadurl=" +
+                            TrustedUrl(c.refusal.package, "t=trust_type" + std::to_string(c.type) + c.refusal.package) +
+                            L" -downloadtype=" + std::to_wstring(c.type) + L" \"-instdir=" + folder + L"\"");
+    EXPECT_EQ(o.exitCode, 1u) << c.type << " " << c.refusal.package;
+    ASSERT_FALSE(o.lines.empty());
+    EXPECT_EQ(o.lines.back(), "1004 " + std::to_string(c.refusal.value) + " " + c.refusal.name)
+        << c.type << " " << c.refusal.package;
+    EXPECT_FALSE(o.Has("1006 ")) << c.type;
+    EXPECT_FALSE(o.Has("2001 ")) << c.type;
+    EXPECT_FALSE(Exists(folder + L"\\__Package_Quelvox.exe")) << c.type;
+  }
+}
+
+TEST(Controller, ARefusedPackageIsGoneBeforeTheWindowHearsOfIt) {
+  curl_global_init(CURL_GLOBAL_ALL);
+  InstallerSettings::Mutable().DownloadType = 1;
+  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
+  std::wstring folder = ScratchFolder(L"ctl_trust");
+  const std::wstring package = folder + L"\\__Package_Quelvox.exe";
+  std::mutex lock;
+  std::condition_variable done;
+  std::vector<int32_t> codes;
+  bool packageAtFailure = true;
+  double failValue = 0;
+  std::wstring failText;
+  {
+    CDownloadInstaller controller(
+        [&](int32_t code, double value, const std::wstring& text) {
+          std::lock_guard<std::mutex> hold(lock);
+          if (code == 1002) return;
+          codes.push_back(code);
+          if (code == 1004) {
+            packageAtFailure = Exists(package);
+            failValue = value;
+            failText = text;
+          }
+          done.notify_all();
+        },
+        L"", L"", L"", true, true, true);
+    controller.Set(TrustedUrl("tampered.exe", "t=ctl_trust"), L"", L"", folder, true, true, true, true);
+    controller.Start();
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(60), [&] {
+      return std::find(codes.begin(), codes.end(), 1004) != codes.end();
+    }));
+  }
+  EXPECT_EQ(codes, (std::vector<int32_t>{1001, 1004}));
+  EXPECT_FALSE(packageAtFailure);
+  EXPECT_EQ(failValue, DL_FAIL_SIGNATURE_BROKEN);
+  EXPECT_EQ(failText, L"DL_FAIL_SIGNATURE_BROKEN");
+  EXPECT_EQ(CDownloadInstaller::RememberedPackagePath(), package);
+  curl_global_cleanup();
 }
 
 TEST(Pipeline, UsageError) {

@@ -199,6 +199,44 @@ def download_failure_retry_system_service(c):
     download_failure_retry(c, "-downloadtype=2")
 
 
+def refused_package_retry(c):
+    # The server hands out a package changed after signing (its MD5 matches
+    # what is served): the installer refuses it, deletes it and offers the
+    # network prompt; the retry gets the good package and installs it.
+    served = os.path.join(c.work, "served.exe")
+    shutil.copyfile(os.path.join(BUILD, "tests", "download", "trust", "tampered.exe"), served)
+    s = qvgui.start_download_server(SOURCE, DL_PORT, served, os.path.join(c.work, "srv"))
+    c.servers.append(s)
+    col = c.collector()
+    c.scenario("default\n")
+    # digest=short: the retry reuses the learnt final address, so the good
+    # package must not be held to the tampered one's digest.
+    run = c.run(c.url("digest=short"))
+    run.find_window()
+    run.click_main("defaultInstallBtn")
+    wid = run.wait_prompt("NetworkTipWnd.xml", 90)
+    c.shot(run, "refused-prompt", wid)
+    check("DL_FAIL_SIGNATURE_BROKEN" in run.lines("PACKAGE_REFUSED"), "the diagnostic line names the refusal")
+    folder = c.machine.unix_path(DEFAULT_DIR)
+    check(not os.path.exists(os.path.join(folder, "__Package_Quelvox.exe")), "refused package deleted")
+    check(not os.path.exists(os.path.join(folder, "Quelvox.exe")), "refused package never ran")
+    check(c.machine.reg_query("InstallPath") is None, "nothing recorded after the refusal")
+    if col:
+        def reasons():
+            return [e["properties"].get("ov_reason", "") for e in qvgui.collected_events(c.work)
+                    if e.get("properties", {}).get("ov_task_name") == "下载失败原因"]
+        qvgui.wait_for(lambda: any(r.startswith("1.code=7002；2.msg=DL_FAIL_SIGNATURE_BROKEN；")
+                                   for r in reasons()), 20, "the refusal's reason at the collector")
+    shutil.copyfile(PACKAGE, served + ".new")
+    os.replace(served + ".new", served)
+    run.click(wid, *qvgui.PROMPT_BUTTONS["NetworkTipWnd.xml"]["okBtn"])
+    run.wait_log("PAGE", "3", 120)
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "the retry installs the good package")
+    check(os.path.exists(os.path.join(folder, "Quelvox.exe")), "stand-in product installed")
+    run.click_main("openProduceBtn")
+    check(run.wait_exit(30) == 0, "exit 0")
+
+
 def install_failure(c):
     c.download_server()
     c.scenario("line Encode=UTF8\nline Progress=0.3\nsleep 300\nline Error=磁盘写入失败\n")
@@ -511,7 +549,7 @@ def english_installation(c):
 
 
 SCENARIOS = {f.__name__: f for f in (english_installation, default_installation, second_instance, download_failure_retry,
-                                     download_failure_retry_system_service,
+                                     download_failure_retry_system_service, refused_package_retry,
                                      install_failure, existing_installation, failed_uninstall,
                                      late_uninstall_error,
                                      progress_page_keys, custom_installation, telemetry_off, low_disk,
