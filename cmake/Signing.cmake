@@ -13,6 +13,9 @@ function(qv_sign_after_build target)
   if(NOT S_AS)
     set(S_AS test)
   endif()
+  # New signing material relinks (and so re-signs) the program.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QV_SIGN_SCRIPT}
+               ${PROJECT_SOURCE_DIR}/tools/signing/test-publisher.pem ${PROJECT_SOURCE_DIR}/tools/signing/test-ca.pem)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND bash ${QV_SIGN_SCRIPT} --as ${S_AS} $<TARGET_FILE:${target}>
                      VERBATIM)

@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
-# Makes the test certificates once (they are committed; run again only to
-# replace them, then update QV_PUBLISHER_PINS' default with pin.sh):
+# Makes the test certificates (they are committed; run again only to replace
+# them). Keys that exist are kept, so the pins stay; delete a key to get a new
+# one and then update QV_PUBLISHER_PINS' default with pin.sh.
 #   test-root        "Quelvox Test Root", trusted in the test Wine prefixes
 #   test-ca          intermediate CA under test-root; found only in a signature that carries its chain
 #   test-publisher   code signing, "OrvanSoft Test", issued by test-ca (the pinned publisher)
 #   other-publisher  code signing, "Other Publisher Test", issued by test-ca (not pinned)
 #   untrusted-root   a root nobody trusts, and untrusted-publisher issued by it: the same subject
 #                    and the same key as test-publisher, so only the chain tells them apart
-# All valid for 100 years, RSA 2048, SHA-256.
+# RSA 2048, SHA-256, valid from 2020 to 2120 (whatever the clock of the machine that makes them).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-days=36500
-ext=$(mktemp)
-trap 'rm -f "$ext"' EXIT
-cat >"$ext" <<'X'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/new"
+: >"$work/index.txt"
+cat >"$work/ca.cnf" <<X
+[ca]
+default_ca = test
+[test]
+dir = $work
+database = $work/index.txt
+new_certs_dir = $work/new
+serial = $work/serial
+default_md = sha256
+policy = anything
+preserve = yes
+unique_subject = no
+copy_extensions = none
+[anything]
+countryName = optional
+organizationName = optional
+commonName = supplied
 [root]
 basicConstraints = critical, CA:true
 keyUsage = critical, keyCertSign, cRLSign
 subjectKeyIdentifier = hash
-[ca]
+[ca_ext]
 basicConstraints = critical, CA:true, pathlen:0
 keyUsage = critical, keyCertSign, cRLSign
 subjectKeyIdentifier = hash
@@ -30,24 +48,23 @@ extendedKeyUsage = codeSigning
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
 X
-root() {  # name subject
-  openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days $days -keyout "$1.key" -out "$1.pem" \
-    -subj "$2" -extensions root -config <(cat /etc/ssl/openssl.cnf "$ext") 2>/dev/null
-}
-issue() {  # name subject issuer extensions [existing key]
-  if [ -n "${5:-}" ]; then
-    openssl req -new -key "$5" -sha256 -out "$1.csr" -subj "$2"
+key() { [ -f "$1.key" ] || openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1.key" 2>/dev/null; }
+issue() {  # name subject issuer(or "self") extensions keyfile
+  openssl rand -hex 8 >"$work/serial"
+  openssl req -new -key "$5" -subj "$2" -out "$work/$1.csr" 2>/dev/null
+  if [ "$3" = self ]; then
+    signer=(-selfsign -keyfile "$5")
   else
-    openssl req -new -newkey rsa:2048 -nodes -sha256 -keyout "$1.key" -out "$1.csr" -subj "$2" 2>/dev/null
+    signer=(-cert "$3.pem" -keyfile "$3.key")
   fi
-  openssl x509 -req -in "$1.csr" -CA "$3.pem" -CAkey "$3.key" -set_serial "0x$(openssl rand -hex 8)" \
-    -days $days -sha256 -extfile "$ext" -extensions "$4" -out "$1.pem" 2>/dev/null
-  rm -f "$1.csr"
+  openssl ca -batch -config "$work/ca.cnf" -extensions "$4" -startdate 20200101000000Z -enddate 21200101000000Z \
+    "${signer[@]}" -in "$work/$1.csr" -out "$1.pem" -notext 2>/dev/null
 }
-root test-root "/C=CN/O=Quelvox Test/CN=Quelvox Test Root"
-issue test-ca "/C=CN/O=Quelvox Test/CN=Quelvox Test Code Signing CA" test-root ca
-issue test-publisher "/C=CN/O=OrvanSoft Test/CN=OrvanSoft Test Code Signing" test-ca leaf
-issue other-publisher "/C=CN/O=Other Publisher Test/CN=Other Publisher Test Code Signing" test-ca leaf
-root untrusted-root "/C=CN/O=Untrusted Test/CN=Untrusted Test Root"
+for k in test-root test-ca test-publisher other-publisher untrusted-root; do key $k; done
+issue test-root "/C=CN/O=Quelvox Test/CN=Quelvox Test Root" self root test-root.key
+issue test-ca "/C=CN/O=Quelvox Test/CN=Quelvox Test Code Signing CA" test-root ca_ext test-ca.key
+issue test-publisher "/C=CN/O=OrvanSoft Test/CN=OrvanSoft Test Code Signing" test-ca leaf test-publisher.key
+issue other-publisher "/C=CN/O=Other Publisher Test/CN=Other Publisher Test Code Signing" test-ca leaf other-publisher.key
+issue untrusted-root "/C=CN/O=Untrusted Test/CN=Untrusted Test Root" self root untrusted-root.key
 issue untrusted-publisher "/C=CN/O=OrvanSoft Test/CN=OrvanSoft Test Code Signing" untrusted-root leaf test-publisher.key
 echo "test publisher pin: $(bash pin.sh test-publisher.pem)"
