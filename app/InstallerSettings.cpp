@@ -1,6 +1,7 @@
 #include "app/InstallerSettings.h"
 
 #include "app/SettingsParse.h"
+#include "utils/net/TransferOptions.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,7 +33,8 @@ InstallerSettings::InstallerSettings()
       IsEnableAppTelemetry(true),
       DownloadScale(0.7),
       AbGroup(L"IN"),
-      CurlReady(true) {}
+      CurlReady(true),
+      SilenceLimit(Net::kSilenceLimitSeconds) {}
 
 std::wstring InstallerSettings::DefaultDownloadUrl() {
   return std::wstring(L"http://") + L"" QV_DEFAULT_DOWNLOAD_HOST + L"/software/273";
@@ -61,6 +63,13 @@ void InstallerSettings::ApplySwitches(const std::vector<std::wstring>& tokens, c
   if (auto v = value(L"-dlappversion")) m_DlAppVersion = *v;
   if (auto v = value(L"-instcmd")) InstCmd = *v;
   if (auto v = value(L"-lang")) Lang = *v;
+  if (auto v = value(L"-proxyuser")) ProxyUser = *v;
+  if (auto v = value(L"-proxypass")) ProxyPass = *v;
+  // Only ever shorter than the built-in limit, never off.
+  if (auto v = value(L"-silencelimit")) {
+    int32_t seconds = SettingsParse::ParseIntPrefix(*v);
+    if (seconds >= 1 && seconds <= Net::kSilenceLimitSeconds) SilenceLimit = seconds;
+  }
 }
 
 #ifdef _WIN32

@@ -35,6 +35,13 @@ class InstallerSettings {
   // "-lang": the window language asked for ("zh" or "en"); empty follows the
   // user's UI language.
   std::wstring Lang;
+  // Proxy credentials for runs without a window ("-proxyuser=",
+  // "-proxypass="); kept in memory only, never written or logged.
+  std::wstring ProxyUser;
+  std::wstring ProxyPass;
+  // Seconds of silence after which a transfer fails its attempt (30;
+  // "-silencelimit=" shortens it for tests).
+  int32_t SilenceLimit;
 
   // "http://" + the configured download host + "/software/273".
   static std::wstring DefaultDownloadUrl();

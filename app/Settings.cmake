@@ -9,3 +9,10 @@ if(QV_WIN32)
 else()
   target_link_libraries(qv_settings PUBLIC qv_utils_core)
 endif()
+
+if(QV_WIN32)
+  # The settings' share of every HTTP transfer: silence limit, proxy and
+  # its credentials.
+  add_library(qv_transfer_setup STATIC TransferSetup.cpp)
+  target_link_libraries(qv_transfer_setup PUBLIC qv_settings qv_net)
+endif()

@@ -8,6 +8,7 @@
 #include "app/LibrarySearch.h"
 #include "app/MainWnd.h"
 #include "app/ReportHooks.h"
+#include "app/TransferSetup.h"
 #include "app/UiSetup.h"
 #include "app/UiText.h"
 #include "telemetry/tracker/Tracker.h"
@@ -48,6 +49,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   if (!mutex.Create()) return -1;
   InstallerSettings::Mutable().ApplyCommandLine();
   const InstallerSettings& s = InstallerSettings::Get();
+  // The window adds the credentials prompt once it exists.
+  App::SetUpTransfers(s, nullptr, {});
   if (s.IsEnableAppTelemetry) StartTracking(s);
   UTILS_LOG(L"LANG %s\r\n", App::LanguageName(App::SetUpUiLanguage(s.Lang)));
 

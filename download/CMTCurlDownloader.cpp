@@ -12,6 +12,8 @@
 #include "download/RetryBudget.h"
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
+#include "utils/net/CurlTransfer.h"
+#include "utils/net/TransferSettings.h"
 
 namespace {
 
@@ -168,7 +170,8 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   if (rc == CURLE_OK) rc = CurlTls::KeepVerification(handle);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
-  if (rc == CURLE_OK) rc = curl_easy_perform(handle);
+  if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(handle, url, Net::TransferKind::Header);
+  if (rc == CURLE_OK) rc = Net::PerformTransfer(handle);
   if (rc != CURLE_OK) {
     curl_easy_cleanup(handle);
     curl_slist_free_all(headers);
@@ -243,14 +246,19 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* node) {
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
   if (rc == CURLE_OK) rc = CurlTls::KeepVerification(h);
+  // The shared options (proxy, credentials, silence limit); a part keeps
+  // its own, shorter silence limit.
+  const Net::TransferOptions options = Net::CurrentTransferOptions();
+  if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(h, node->url, Net::TransferKind::Body, options);
+  const long silence = options.silenceLimitSeconds < kPartSilenceSeconds ? options.silenceLimitSeconds : kPartSilenceSeconds;
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
+  if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, silence);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_RANGE, range);
   if (rc != CURLE_OK) {
     node->status = rc;
     return rc;
   }
-  rc = curl_easy_perform(h);
+  rc = Net::PerformTransfer(h);
   if (rc != CURLE_OK)
     UTILS_LOG(L"error:%d:%s\r\n", (int)rc, CurlText(rc).c_str());
   else

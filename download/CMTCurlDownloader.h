@@ -39,6 +39,8 @@ class CMTCurlDownloader : public CDownloader {
   static constexpr unsigned kRetryPauseMs = 400;
   static constexpr unsigned kFinishPollMs = 200;
   static constexpr unsigned kPartStartGapMs = 100;
+  // A part whose connection stays silent this long fails its attempt.
+  static constexpr long kPartSilenceSeconds = 5;
 
   CMTCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath);
   ~CMTCurlDownloader() override;

@@ -2,11 +2,27 @@
 
 #include <objbase.h>
 
+#include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
+#include "utils/net/TransferSettings.h"
 
 CWinDownloader::CBindCallback::~CBindCallback() {
   abort_ = true;
   report_ = nullptr;
+  std::lock_guard<std::mutex> hold(bindingLock_);
+  if (binding_) binding_->Release();
+  binding_ = nullptr;
+}
+
+void CWinDownloader::CBindCallback::BeginAttempt() {
+  attemptAborted_ = false;
+  Touch();
+}
+
+void CWinDownloader::CBindCallback::AbortSilentAttempt() {
+  attemptAborted_ = true;
+  std::lock_guard<std::mutex> hold(bindingLock_);
+  if (binding_) binding_->Abort();
 }
 
 HRESULT CWinDownloader::CBindCallback::QueryInterface(REFIID, void**) { return E_NOTIMPL; }
@@ -14,7 +30,11 @@ ULONG CWinDownloader::CBindCallback::AddRef() { return 0; }
 ULONG CWinDownloader::CBindCallback::Release() { return 0; }
 
 HRESULT CWinDownloader::CBindCallback::OnStartBinding(DWORD, IBinding* binding) {
+  Touch();
+  std::lock_guard<std::mutex> hold(bindingLock_);
+  if (binding_) binding_->Release();
   binding_ = binding;
+  if (binding_) binding_->AddRef();
   return E_NOTIMPL;
 }
 
@@ -22,13 +42,19 @@ HRESULT CWinDownloader::CBindCallback::GetPriority(LONG*) { return E_NOTIMPL; }
 HRESULT CWinDownloader::CBindCallback::OnLowResource(DWORD) { return E_NOTIMPL; }
 
 HRESULT CWinDownloader::CBindCallback::OnProgress(ULONG progress, ULONG progressMax, ULONG, LPCWSTR) {
-  if (abort_) return E_ABORT;
+  if (abort_ || attemptAborted_) return E_ABORT;
+  Touch();
   if (progressMax == 0) return S_OK;
   if (report_) report_(DL_CODE_PROGRESS, double(progress) / double(progressMax), L"");
   return S_OK;
 }
 
-HRESULT CWinDownloader::CBindCallback::OnStopBinding(HRESULT, LPCWSTR) { return E_NOTIMPL; }
+HRESULT CWinDownloader::CBindCallback::OnStopBinding(HRESULT, LPCWSTR) {
+  std::lock_guard<std::mutex> hold(bindingLock_);
+  if (binding_) binding_->Release();
+  binding_ = nullptr;
+  return E_NOTIMPL;
+}
 
 HRESULT CWinDownloader::CBindCallback::GetBindInfo(DWORD*, BINDINFO* bindInfo) {
   if (bindInfo) bindInfo->dwCodePage = 65001;
@@ -76,12 +102,42 @@ HRESULT CWinDownloader::PackageReadable() const {
   return S_OK;
 }
 
+HRESULT CWinDownloader::DownloadOnce(const std::wstring& url) {
+  const ULONGLONG limitMs = 1000ull * Net::CurrentTransferOptions().silenceLimitSeconds;
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bind_.BeginAttempt();
+  std::atomic<bool> aborted{false};
+  auto watch = [&]() {
+    while (WaitForSingleObject(done, 250) == WAIT_TIMEOUT) {
+      if (closing_ || GetTickCount64() - bind_.LastActivity() >= limitMs) {
+        if (!aborted.exchange(true)) {
+          UTILS_LOG(L"URLDownloadToFile silent for %u s: aborted\r\n", (unsigned)(limitMs / 1000));
+          bind_.AbortSilentAttempt();
+        }
+      }
+    }
+  };
+  HRESULT hr;
+  {
+    Utils::Thread watchdog(&watch, L"ABDEF", [](void* f) {
+      (*static_cast<decltype(watch)*>(f))();
+      return 0;
+    });
+    watchdog.Start();
+    hr = URLDownloadToFileW(nullptr, url.c_str(), packagePath_.c_str(), 0, &bind_);
+    if (done) SetEvent(done);
+  }  // the watchdog has ended here
+  if (done) CloseHandle(done);
+  if (aborted && SUCCEEDED(hr)) hr = E_ABORT;
+  return hr;
+}
+
 void CWinDownloader::Download() {
   HRESULT com = CoInitialize(nullptr);
   report_(DL_CODE_START, 1.0, L"");
   const std::wstring url = url_.compare(0, 8, L"file:///") == 0 ? url_ : Utils::UrlEncode(url_);
   for (int attempt = 1; attempt <= kAttempts && !closing_; ++attempt) {
-    HRESULT hr = URLDownloadToFileW(nullptr, url.c_str(), packagePath_.c_str(), 0, &bind_);
+    HRESULT hr = DownloadOnce(url);
     // A success that left no readable package behind is a failed attempt.
     if (SUCCEEDED(hr)) hr = PackageReadable();
     if (SUCCEEDED(hr)) {

@@ -7,6 +7,7 @@
 #include <urlmon.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "download/CDownloader.h"
 #include "utils/Thread.h"
@@ -24,6 +25,14 @@ class CWinDownloader : public CDownloader {
     void SetReport(const ReportCallback& report) { report_ = report; }
     void Abort() { abort_ = true; }
 
+    // The watchdog's side: a new attempt begins; the tick of the last sign
+    // of life from the service; ending a silent attempt (the next progress
+    // call answers E_ABORT, and the binding, while the service holds one,
+    // is told to abort at once).
+    void BeginAttempt();
+    ULONGLONG LastActivity() const { return lastActivity_; }
+    void AbortSilentAttempt();
+
     STDMETHOD(QueryInterface)(REFIID riid, void** object) override;
     STDMETHOD_(ULONG, AddRef)() override;
     STDMETHOD_(ULONG, Release)() override;
@@ -38,8 +47,14 @@ class CWinDownloader : public CDownloader {
     STDMETHOD(GetBindInfoEx)(DWORD* flags, BINDINFO* bindInfo, DWORD* flags2, DWORD* reserved) override;
 
    private:
+    void Touch() { lastActivity_ = GetTickCount64(); }
+
     ReportCallback report_;
     std::atomic<bool> abort_{false};
+    std::atomic<bool> attemptAborted_{false};
+    std::atomic<ULONGLONG> lastActivity_{0};
+    // Held (with a reference) from OnStartBinding to OnStopBinding.
+    std::mutex bindingLock_;
     IBinding* binding_ = nullptr;
   };
 
@@ -51,6 +66,9 @@ class CWinDownloader : public CDownloader {
 
  private:
   void Download();
+  // One call of the service, ended by the watchdog when it stays silent
+  // for the silence limit.
+  HRESULT DownloadOnce(const std::wstring& url);
   // S_OK when the package path holds a file that can be read, else the
   // reason as an HRESULT.
   HRESULT PackageReadable() const;

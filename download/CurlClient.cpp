@@ -8,6 +8,7 @@
 #include "download/CurlTls.h"
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
+#include "utils/net/CurlTransfer.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ CURLcode SetHeaderOptions(CURL* handle, const std::string& url, bool follow) {
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, DiscardBody);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
   if (rc == CURLE_OK) rc = CurlTls::KeepVerification(handle);
+  if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(handle, url, Net::TransferKind::Header);
   return rc;
 }
 
@@ -65,7 +67,7 @@ CURL* CurlClient::Head(const std::string& url) {
   CURL* handle = curl_easy_init();
   if (!handle) return nullptr;
   CURLcode rc = SetHeaderOptions(handle, url, true);
-  if (rc == CURLE_OK) rc = curl_easy_perform(handle);
+  if (rc == CURLE_OK) rc = Net::PerformTransfer(handle);
   if (rc != CURLE_OK) UTILS_LOG(L"error:%d:%s\r\n", (int)rc, CurlText(rc).c_str());
   UTILS_LOG(L"error:%d:%s\r\n", (int)rc, CurlText(rc).c_str());
   return handle;
@@ -85,7 +87,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
   CURL* handle = curl_easy_init();
   if (!handle) return -1.0;
   CURLcode rc = SetHeaderOptions(handle, url, false);
-  if (rc == CURLE_OK) rc = curl_easy_perform(handle);
+  if (rc == CURLE_OK) rc = Net::PerformTransfer(handle);
   if (rc != CURLE_OK) UTILS_LOG(L"error:%d:%s\r\n", (int)rc, CurlText(rc).c_str());
   curl_off_t length = -1;
   if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
@@ -101,7 +103,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
   CURL* handle = curl_easy_init();
   if (handle) {
     CURLcode rc = SetHeaderOptions(handle, url, true);
-    if (rc == CURLE_OK) rc = curl_easy_perform(handle);
+    if (rc == CURLE_OK) rc = Net::PerformTransfer(handle);
     if (rc != CURLE_OK) {
       UTILS_LOG(L"error:%d:%s\r\n", (int)rc, CurlText(rc).c_str());
     } else {
@@ -167,11 +169,12 @@ int CurlClient::Start() {
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_FAILONERROR, 1L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_CONNECTTIMEOUT, 60L);
     if (rc == CURLE_OK) rc = CurlTls::KeepVerification(transfer_);
+    if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(transfer_, finalUrl_, Net::TransferKind::Body);
     resumeOffset_ = FileSize(partPathW);
     if (rc == CURLE_OK && resumeOffset_ > 0)
       rc = curl_easy_setopt(transfer_, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)resumeOffset_);
     result = rc;
-    if (rc == CURLE_OK) result = curl_easy_perform(transfer_);
+    if (rc == CURLE_OK) result = Net::PerformTransfer(transfer_);
   }
 
   UTILS_LOG(L"error:%d:%s\r\n", result, CurlText(result).c_str());

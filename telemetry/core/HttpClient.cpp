@@ -6,6 +6,8 @@
 
 #ifdef QV_TELEMETRY_HAVE_CURL
 #include <curl/curl.h>
+
+#include "utils/net/CurlTransfer.h"
 #endif
 
 namespace telemetry_core {
@@ -55,9 +57,11 @@ HttpResponse PostOnce(const std::string& url, const std::string& contentType, co
   if (list.list) curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.list);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
+  // The user's proxy and the silence limit, as for every transfer.
+  Net::ApplyTransferOptions(h, url, Net::TransferKind::Upload);
 
   HttpResponse result;
-  CURLcode code = curl_easy_perform(h);
+  CURLcode code = Net::PerformTransfer(h);
   if (code != CURLE_OK) {
     result.status = -1;
     result.text = curl_easy_strerror(code);

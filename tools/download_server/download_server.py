@@ -17,7 +17,13 @@ the form blob-<size>[-<seed>].bin, generated on first use into --root.
 
 Faults are chosen per request by query parameters (kept across the redirect):
   drop=N        close the connection after N body bytes
-  drops=K       ... but only for the first K GETs of this address (default: all)
+  stall=N       after N body bytes send nothing more, keeping the connection
+                open until the client gives up
+  drops=K       drop and stall only for the first K GETs of this address
+                (default: all)
+  hang=K        the first K GETs of this address get no answer at all; the
+                connection stays open until the client gives up
+  hanghead=K    the same for the first K HEADs
   head404=1     answer every HEAD with 404
   get500=1      answer every GET with 500
   norange=1     ignore Range and send the whole file with 200
@@ -27,6 +33,10 @@ Faults are chosen per request by query parameters (kept across the redirect):
   noredirect=1  /software/<name> serves the package itself, no redirect
   slow=MS       pause MS milliseconds after every 16 KiB of body
   rate=BPS      limit each connection to BPS bytes per second
+
+Proxy script, for tests: GET /_pac?proxy=HOST:PORT&host=NAME returns a
+proxy auto-config file that sends requests for host NAME through the proxy
+and everything else direct.
 
 Request journal, for tests: GET /_log?match=TEXT returns one line per request
 whose target contains TEXT: "METHOD TARGET RANGE"; GET /_reset clears it.
@@ -45,6 +55,7 @@ import hashlib
 import http.server
 import os
 import random
+import select
 import signal
 import socket
 import socketserver
@@ -135,14 +146,18 @@ class Journal:
         self.lock = threading.Lock()
         self.lines = []
         self.get_counts = {}
+        self.all_counts = {}
 
     def add(self, method, target, rng):
+        """Returns (n-th GET of target or 0, n-th request of this method)."""
         with self.lock:
             self.lines.append("%s %s %s" % (method, target, rng or "-"))
+            key = (method, target)
+            self.all_counts[key] = self.all_counts.get(key, 0) + 1
             if method == "GET":
                 self.get_counts[target] = self.get_counts.get(target, 0) + 1
-                return self.get_counts[target]
-            return 0
+                return self.get_counts[target], self.all_counts[key]
+            return 0, self.all_counts[key]
 
     def matching(self, text):
         with self.lock:
@@ -152,6 +167,7 @@ class Journal:
         with self.lock:
             self.lines = []
             self.get_counts = {}
+            self.all_counts = {}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -208,7 +224,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         rng = self.headers.get("Range")
         nth = 0
         if not path.startswith("/_"):
-            nth = self.server.journal.add(self.command, self.path, rng)
+            nth, nth_method = self.server.journal.add(self.command, self.path, rng)
+            if nth_method <= self._int(faults, "hang" if self.command == "GET" else "hanghead"):
+                return self._silence()
+        if path == "/_pac":
+            return self._pac(faults)
         if path == "/_log":
             text = "".join(l + "\n" for l in self.server.journal.matching(faults.get("match", "")))
             return self._simple(200, text.encode())
@@ -286,9 +306,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
 
         drop = self._int(faults, "drop", -1)
+        stall = self._int(faults, "stall", -1)
         drops = self._int(faults, "drops", -1)
-        if drop >= 0 and drops >= 0 and nth > drops:
-            drop = -1
+        if drops >= 0 and nth > drops:
+            drop = stall = -1
         slow = self._int(faults, "slow") / 1000.0
         rate = self._int(faults, "rate")
         started = time.monotonic()
@@ -304,6 +325,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         if n <= 0:
                             self._abort()
                             return
+                    if stall >= 0:
+                        n = min(n, stall - sent)
+                        if n <= 0:
+                            self.wfile.flush()
+                            return self._silence()
                     if pos < size:
                         block = f.read(min(n, size - pos))
                     else:
@@ -322,6 +348,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
+
+    def _silence(self, limit=600):
+        """Sends nothing more and waits until the client closes the
+        connection (or the limit passes), then closes it too."""
+        self.close_connection = True
+        deadline = time.monotonic() + limit
+        try:
+            while time.monotonic() < deadline:
+                readable, _, _ = select.select([self.connection], [], [], 0.5)
+                if readable and not self.connection.recv(65536):
+                    break
+        except OSError:
+            pass
+
+    def _pac(self, faults):
+        proxy = faults.get("proxy", "")
+        host = faults.get("host", "")
+        script = ("function FindProxyForURL(url, host) {\n"
+                  "  if (host == \"%s\") return \"PROXY %s\";\n"
+                  "  return \"DIRECT\";\n}\n" % (host, proxy))
+        return self._simple(200, script.encode(), ctype="application/x-ns-proxy-autoconfig")
 
     def _abort(self):
         try:

@@ -3,6 +3,8 @@
 //   QuelvoxPipeline.exe -downloadurl=URL -downloadtype=N -instdir=DIR
 //       [-olduninstaller=PATH] [-dsc=true|false] [-ssc=true|false] [-instcmd=TEXT]
 //       [-collecturl=URL]   (analytics endpoint; default: the built-in one)
+//       [-proxyuser=NAME -proxypass=SECRET]   (credentials for the user's proxy)
+//       [-silencelimit=SECONDS]               (shorter silence limit, for tests)
 //
 // Loads the settings like the installer (the file beside the program, then
 // the switches), runs the controller and prints every report on standard
@@ -21,10 +23,12 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/InstallProgress.h"
 #include "app/InstallerSettings.h"
 #include "app/ReportHooks.h"
+#include "app/TransferSetup.h"
 #include "install/CDownloadInstaller.h"
 #include "telemetry/tracker/Tracker.h"
 #include "utils/SystemQueries.h"
@@ -34,7 +38,8 @@ namespace {
 
 const wchar_t kUsage[] =
     L"usage: QuelvoxPipeline.exe -downloadurl=URL -downloadtype=N -instdir=DIR [-olduninstaller=PATH]"
-    L" [-dsc=true|false] [-ssc=true|false] [-instcmd=TEXT]\n";
+    L" [-dsc=true|false] [-ssc=true|false] [-instcmd=TEXT] [-collecturl=URL]"
+    L" [-proxyuser=NAME -proxypass=SECRET] [-silencelimit=SECONDS]\n";
 
 std::map<std::wstring, std::wstring> Switches() {
   std::map<std::wstring, std::wstring> out;
@@ -105,6 +110,12 @@ int wmain() {
   const std::wstring folder = sw[L"instdir"];
   const bool desktop = !sw.count(L"dsc") || sw[L"dsc"] == L"true";
   const bool quickLaunch = !sw.count(L"ssc") || sw[L"ssc"] == L"true";
+
+  // No window, so no prompt: a proxy that refuses the switches' credentials
+  // fails the transfer like a network failure.
+  std::vector<std::string> known;
+  if (sw.count(L"collecturl")) known.push_back(Utils::ToNarrow(sw[L"collecturl"], CP_UTF8));
+  App::SetUpTransfers(s, nullptr, known);
 
   if (s.IsEnableAppTelemetry) {
     orvan::telemetry::TrackerConfig config;
