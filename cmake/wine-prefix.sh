@@ -40,6 +40,28 @@ if [ -f "$root_pem" ]; then
       touch "$stamp"
   fi
 fi
+# Internet settings as a fresh Windows has them, minus automatic detection:
+# no proxy, no proxy script, and no search for one on the network. Both
+# forms are written, as Windows writes them: the binary value WinHTTP reads
+# and the values the URL service reads. Tests that need a proxy set their own.
+if [ ! -f "$WINEPREFIX/.quelvox-direct" ]; then
+  zeros=$(printf '00,%.0s' $(seq 1 44))
+  cat > "$WINEPREFIX/direct.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Internet Settings]
+"ProxyEnable"=dword:00000000
+"AutoConfigURL"=-
+"ProxyServer"=-
+"ProxyOverride"=-
+
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections]
+"DefaultConnectionSettings"=hex:46,00,00,00,00,00,00,00,01,00,00,00,${zeros%,}
+REG
+  wine regedit /S "$(winepath -w "$WINEPREFIX/direct.reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 </dev/null 9>&-
+  wineserver -w >/dev/null 2>&1 </dev/null 9>&-
+  touch "$WINEPREFIX/.quelvox-direct"
+fi
 # A persistent server and the helper services, so that each program starts fast.
 dir="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))"
 if [ ! -S "$dir/socket" ]; then
