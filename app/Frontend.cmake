@@ -28,7 +28,7 @@ if(QV_WIN32)
 
   set_property(GLOBAL PROPERTY QV_APP_COMPLETE ${QV_APP_COMPLETE})
   if(QV_APP_COMPLETE)
-    add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp LibrarySearch.cpp)
+    add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp ProxyPrompt.cpp LibrarySearch.cpp)
     target_link_libraries(qv_app PUBLIC qv_app_env qv_app_ui qv_ui qv_controller qv_settings qv_report_hooks
                           qv_telemetry qv_transfer_setup qv_curl ole32 comctl32)
     add_executable(QuelvoxSetup WIN32 main.cpp res/QuelvoxSetup.rc)

@@ -9,6 +9,7 @@
 #include "ui/SkinArchive.h"
 #include "app/InstallerSettings.h"
 #include "app/Prompts.h"
+#include "app/ProxyPrompt.h"
 #include "app/ReportHooks.h"
 #include "app/UiText.h"
 #include "install/CDownloadInstaller.h"
@@ -18,6 +19,7 @@
 #include "utils/DebugPrint.h"
 #include "utils/HardDiskManager.h"
 #include "utils/NetworkCheck.h"
+#include "utils/net/TransferSettings.h"
 
 using namespace SkinUI;
 using namespace InstallCodes;
@@ -113,6 +115,10 @@ void CMainWnd::OnWindowReady() {
         if (!::PostMessageW(hwnd, App::kNoticeMessage, 0, reinterpret_cast<LPARAM>(n))) delete n;
       },
       L"", L"", L"", true, true, true);
+  // A proxy that refuses the transfers asks the user through this window.
+  Net::TransferOptions transfers = Net::CurrentTransferOptions();
+  transfers.askCredentials = App::PromptThroughWindow(hwnd);
+  Net::SetTransferOptions(transfers);
 
   env_.ReadExistingInstall();
   existingFound_ = env_.ExistingInstallFound();
@@ -298,6 +304,8 @@ void CMainWnd::OnInstallGo(bool go) {
   }
   if (go) {
     previousPage_ = CurrentPage();
+    // A new attempt may ask for the proxy's credentials again.
+    Net::ResetProxyPrompt();
     uninstallDone_ = false;
     ShowPage(kProgress);
     App::ReportView(AbProps(abValue_));
@@ -378,6 +386,8 @@ LRESULT CMainWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case App::kNetworkCheckedMessage:
       Manager().RaiseNotification(Manager().GetRoot(), L"checknet", wParam, 0, false);
       return 0;
+    case App::kProxyCredentialsMessage:
+      return App::OnProxyCredentialsMessage(GetHWND(), lParam);
     case App::kNoticeMessage: {
       std::unique_ptr<App::ControllerNotice> n(reinterpret_cast<App::ControllerNotice*>(lParam));
       if (n) HandleNotice(*n);

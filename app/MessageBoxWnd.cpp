@@ -25,8 +25,26 @@ void CMessageBoxWnd::SetTexts(const wchar_t* text, const wchar_t* caption) {
   if (caption && captionLbl_) captionLbl_->SetText(caption);
 }
 
+std::wstring CMessageBoxWnd::Field(const std::wstring& name) const {
+  for (const auto& field : fields_)
+    if (field.first == name) return field.second;
+  return std::wstring();
+}
+
+void CMessageBoxWnd::ClearFields() {
+  for (auto& field : fields_) {
+    for (wchar_t& c : field.second) *const_cast<volatile wchar_t*>(&c) = 0;
+    field.second.clear();
+  }
+  fields_.clear();
+}
+
 void CMessageBoxWnd::OnButtonClick(NotifyMessage& msg) {
   if (msg.pSender && msg.pSender == okBtn_) {
+    // An edit box still being typed in hands its text over when it loses focus.
+    Manager().SetFocus(nullptr);
+    for (const auto& name : fieldNames_)
+      if (CControlUI* edit = Manager().FindByName(name.c_str())) fields_.emplace_back(name, edit->GetText());
     result_ = 0;
     EndWindow(1);
   } else if (msg.pSender && msg.pSender == cancelBtn_) {

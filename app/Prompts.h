@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 namespace App {
 
 // Texts given here are shown as they are; the fixed ones come from the
@@ -17,5 +19,8 @@ int ShowPackageMessage(HWND owner, const wchar_t* text);
 int ShowExitPrompt(HWND owner);
 int ShowNetworkPrompt(HWND owner);
 int ShowInstalledPrompt(HWND owner);
+// The proxy's credentials: true with the user name and password typed in
+// when "OK" ends the prompt; false for cancel or close.
+bool ShowProxyAuthPrompt(HWND owner, std::wstring* user, std::wstring* password);
 
 }  // namespace App

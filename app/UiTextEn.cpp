@@ -42,6 +42,13 @@ const UiTextEntry kTexts[] = {
     {L"poorNetwork", L"The network is poor.\r\nPlease install when it is stable."},
     {L"installFailed", L"Installation failed"},
     {L"skinLoadFailed", L"Could not load the window resources"},
+    // proxy credentials prompt
+    {L"proxyAuthTitle", L"Proxy sign-in"},
+    {L"proxyAuthText", L"The proxy server asks for a user name and password."},
+    {L"proxyAuthUser", L"User"},
+    {L"proxyAuthPassword", L"Password"},
+    {L"proxyAuthOk", L"OK"},
+    {L"proxyAuthCancel", L"Cancel"},
 };
 }  // namespace
 

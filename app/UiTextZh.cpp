@@ -41,6 +41,13 @@ const UiTextEntry kTexts[] = {
     {L"poorNetwork", L"当前网络环境较差，请在网络通畅时进行安装"},
     {L"installFailed", L"安装失败"},
     {L"skinLoadFailed", L"加载资源文件失败"},
+    // proxy credentials prompt
+    {L"proxyAuthTitle", L"代理服务器验证"},
+    {L"proxyAuthText", L"代理服务器需要验证，请输入用户名和密码"},
+    {L"proxyAuthUser", L"用户名"},
+    {L"proxyAuthPassword", L"密码"},
+    {L"proxyAuthOk", L"确定"},
+    {L"proxyAuthCancel", L"取消"},
 };
 }  // namespace
 

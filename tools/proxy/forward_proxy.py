@@ -85,9 +85,22 @@ def ntlm_user(message):
     return raw.decode("utf-16-le" if flags & 1 else "latin-1", "replace")
 
 
-NTLM_CHALLENGE = (b"NTLMSSP\0" + struct.pack("<I", 2) + struct.pack("<HHI", 0, 0, 48) +
-                  struct.pack("<I", 0x00028201) + b"\x01\x23\x45\x67\x89\xab\xcd\xef" + b"\0" * 8 +
-                  struct.pack("<HHI", 0, 0, 48))
+def ntlm_challenge():
+    """A type-2 message: domain "QV", server "PROXY", a fixed challenge."""
+    def av(kind, text):
+        value = text.encode("utf-16-le")
+        return struct.pack("<HH", kind, len(value)) + value
+    target = "QV".encode("utf-16-le")
+    info = av(2, "QV") + av(1, "PROXY") + struct.pack("<HH", 0, 0)
+    flags = 0x00898205  # unicode, target, NTLM, always sign, domain, extended security, target info
+    header_len = 48
+    return (b"NTLMSSP\0" + struct.pack("<I", 2) +
+            struct.pack("<HHI", len(target), len(target), header_len) +
+            struct.pack("<I", flags) + b"\x01\x23\x45\x67\x89\xab\xcd\xef" + b"\0" * 8 +
+            struct.pack("<HHI", len(info), len(info), header_len + len(target)) + target + info)
+
+
+NTLM_CHALLENGE = ntlm_challenge()
 
 
 class Handler(socketserver.BaseRequestHandler):

@@ -1,0 +1,299 @@
+// The user's proxy: the Windows settings (manual proxy with its bypass list,
+// a proxy script) and the environment variables, applied to every transfer
+// (header requests, bodies, parts, analytics uploads); proxy authentication
+// with Basic and the prompt, NTLM with given credentials; and credentials
+// that never reach a file, a log line or an analytics record.
+//
+// Runs in a Wine prefix of its own: it changes the user's internet settings.
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "DownloadFixture.h"
+#include "download/CDownloader.h"
+#include "download/FileMd5.h"
+#include "support/DebugChannel.h"
+#include "telemetry/core/HttpClient.h"
+#include "utils/TextConvert.h"
+#include "utils/net/SystemProxy.h"
+#include "utils/net/TransferSettings.h"
+
+using namespace DlTest;
+
+namespace {
+
+::testing::Environment* const g_curl = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
+
+const char kSecret[] = "qv-Secret-7781";  // the auth proxy's password
+
+std::string Port(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v ? v : fallback;
+}
+std::string PlainProxy() { return "127.0.0.1:" + Port("QV_PROXY_PORT", "18303"); }
+std::string BasicProxy() { return "127.0.0.1:" + Port("QV_PROXY_BASIC_PORT", "18304"); }
+std::string NtlmProxy() { return "127.0.0.1:" + Port("QV_PROXY_NTLM_PORT", "18305"); }
+std::string DownloadPort() { return Port("QV_DL_PORT", "18300"); }
+
+// The proxy's journal lines ("METHOD TARGET AUTH") whose target holds match.
+std::vector<std::string> ProxyLog(const std::string& proxy, const std::string& match) {
+  std::vector<std::string> out;
+  std::istringstream in(Fetch("http://" + proxy + "/_log"));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(match) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+// Internet settings written both ways, as Windows writes them: the binary
+// value WinHTTP reads and the values the URL service reads.
+void SetInternetSettings(DWORD flags, const std::string& proxy, const std::string& bypass, const std::string& script) {
+  std::string blob;
+  auto dword = [&](DWORD v) { blob.append(reinterpret_cast<const char*>(&v), 4); };
+  auto text = [&](const std::string& s) {
+    dword(static_cast<DWORD>(s.size()));
+    blob += s;
+  };
+  dword(0x46);
+  dword(1);
+  dword(flags);
+  text(proxy);
+  text(bypass);
+  text(script);
+  blob.append(32, '\0');
+  HKEY key;
+  const wchar_t* base = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(base) + L"\\Connections").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, L"DefaultConnectionSettings", 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()),
+                 static_cast<DWORD>(blob.size()));
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, base, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD enable = (flags & 2) ? 1 : 0;
+  RegSetValueExW(key, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), 4);
+  auto sz = [&](const wchar_t* name, const std::string& value) {
+    if (value.empty()) {
+      RegDeleteValueW(key, name);
+      return;
+    }
+    std::wstring w = Utils::ToWide(value, CP_UTF8);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(w.c_str()),
+                   static_cast<DWORD>((w.size() + 1) * sizeof(wchar_t)));
+  };
+  sz(L"ProxyServer", proxy);
+  sz(L"ProxyOverride", bypass);
+  sz(L"AutoConfigURL", script);
+  RegCloseKey(key);
+}
+
+// Each test starts and ends with a direct connection and no variables.
+class Proxy : public ::testing::Test {
+ protected:
+  void SetUp() override { Restore(); }
+  void TearDown() override { Restore(); }
+  static void Restore() {
+    SetInternetSettings(1, "", "", "");
+    for (const wchar_t* v : {L"http_proxy", L"https_proxy", L"all_proxy", L"no_proxy"}) SetEnvironmentVariableW(v, nullptr);
+    Net::SetTransferOptions(Net::TransferOptions{});
+    Net::ResetProxyPrompt();
+  }
+  // Every transfer of this process follows `proxy` from now on.
+  static void Follow(Net::SystemProxy& proxy, Net::TransferOptions options = {}) {
+    options.proxyFor = [&proxy](const std::string& url) { return proxy.For(url); };
+    Net::SetTransferOptions(options);
+  }
+};
+
+// Downloads blob-1500000.bin with the downloader of the type; returns the
+// closing report (answering 1005 once, as the controller does).
+Report Download(int type, const std::wstring& url, const std::wstring& tag) {
+  std::wstring folder = ScratchFolder(tag);
+  Recorder rec;
+  auto dl = CDownloader::Create(type, rec.Callback(), url, folder + L"\\__Package_Quelvox.exe");
+  dl->Start();
+  for (int run = 0; run < 2; ++run) {
+    if (!rec.WaitClosing(90000)) return Report{0, 0, L"timeout"};
+    Report last = rec.All().back();
+    if (last.code != 1005) {
+      if (last.code == 1003)
+        EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(folder + L"\\__Package_Quelvox.exe", 0)), ServedMd5("blob-1500000.bin"));
+      return last;
+    }
+    rec.Clear();
+    dl->Start();
+  }
+  return rec.All().back();
+}
+
+std::wstring BlobAt(const std::string& host, const std::string& tag) {
+  return Utils::ToWide("http://" + host + ":" + DownloadPort() + "/software/blob-1500000.bin?t=" + tag, CP_UTF8);
+}
+
+}  // namespace
+
+TEST_F(Proxy, ReadsTheUsersWindowsSettings) {
+  SetInternetSettings(2 | 1, "http=" + PlainProxy() + ";https=127.0.0.1:9", "localhost;<local>", "");
+  Net::UserProxyConfig c = Net::ReadUserProxyConfig();
+  EXPECT_FALSE(c.autoDetect);
+  EXPECT_EQ(c.proxy, "http=" + PlainProxy() + ";https=127.0.0.1:9");
+  EXPECT_EQ(c.bypass, "localhost;<local>");
+  SetInternetSettings(4 | 1, "", "", "http://127.0.0.1:1/x.pac");
+  c = Net::ReadUserProxyConfig();
+  EXPECT_EQ(c.autoConfigUrl, "http://127.0.0.1:1/x.pac");
+  EXPECT_TRUE(c.proxy.empty());
+}
+
+TEST_F(Proxy, ManualProxyCarriesEveryDownloadTypeAndTheBypassListGoesDirect) {
+  QvTest::DebugChannel log;
+  SetInternetSettings(2 | 1, PlainProxy(), "localhost", "");
+  Net::SystemProxy proxy;
+  proxy.Resolve({});
+  Follow(proxy);
+  EXPECT_EQ(proxy.For("http://127.0.0.1:" + DownloadPort() + "/").proxy, "http://" + PlainProxy());
+  EXPECT_TRUE(proxy.For("http://localhost:" + DownloadPort() + "/").Direct());
+  EXPECT_FALSE(log.Matching(L"PROXY http://127.0.0.1:" + Utils::ToWide(DownloadPort(), 0) + L" manual http://").empty());
+  EXPECT_FALSE(log.Matching(L"PROXY http://localhost:" + Utils::ToWide(DownloadPort(), 0) + L" manual direct").empty());
+
+  // Header requests and bodies of the libcurl downloaders, and the system
+  // URL service, which reads the same settings itself.
+  for (int type : {1, 3, 2}) {
+    const std::string tag = "manual" + std::to_string(type);
+    EXPECT_EQ(Download(type, BlobAt("127.0.0.1", tag), Utils::ToWide(tag, 0)).code, 1003) << type;
+    auto seen = ProxyLog(PlainProxy(), "t=" + tag);
+    EXPECT_FALSE(seen.empty()) << type;
+    bool body = false;
+    for (const auto& l : seen) body |= l.rfind("GET http://127.0.0.1:" + DownloadPort() + "/files/", 0) == 0;
+    EXPECT_TRUE(body) << type;
+    if (type != 2) {
+      bool head = false;
+      for (const auto& l : seen) head |= l.rfind("HEAD ", 0) == 0;
+      EXPECT_TRUE(head) << type;
+    }
+  }
+  for (int type : {1, 2}) {
+    const std::string tag = "bypass" + std::to_string(type);
+    EXPECT_EQ(Download(type, BlobAt("localhost", tag), Utils::ToWide(tag, 0)).code, 1003) << type;
+    EXPECT_TRUE(ProxyLog(PlainProxy(), "t=" + tag).empty()) << type;
+    EXPECT_FALSE(Journal("t=" + tag).empty()) << type;
+  }
+}
+
+TEST_F(Proxy, ProxyScriptPicksTheProxyForOneHostAndDirectForAnother) {
+  const std::string script =
+      "http://127.0.0.1:" + DownloadPort() + "/_pac?proxy=" + PlainProxy() + "&host=127.0.0.1";
+  SetInternetSettings(4 | 1, "", "", script);
+  Net::SystemProxy proxy;
+  proxy.Resolve({"http://127.0.0.1:" + DownloadPort() + "/software/x"});
+  Follow(proxy);
+  Net::ProxyChoice via = proxy.For("http://127.0.0.1:" + DownloadPort() + "/");
+  EXPECT_EQ(via.source, Net::ProxySource::Script);
+  EXPECT_EQ(via.proxy, "http://" + PlainProxy());
+  Net::ProxyChoice direct = proxy.For("http://localhost:" + DownloadPort() + "/");
+  EXPECT_EQ(direct.source, Net::ProxySource::Script);
+  EXPECT_TRUE(direct.Direct());
+
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "pac1"), L"pac1").code, 1003);
+  EXPECT_FALSE(ProxyLog(PlainProxy(), "t=pac1").empty());
+  EXPECT_EQ(Download(1, BlobAt("localhost", "pacdirect"), L"pacdirect").code, 1003);
+  EXPECT_TRUE(ProxyLog(PlainProxy(), "t=pacdirect").empty());
+}
+
+TEST_F(Proxy, EnvironmentVariablesWinOverTheWindowsSettings) {
+  // Windows names a proxy that refuses every connection.
+  SetInternetSettings(2 | 1, "127.0.0.1:9", "", "");
+  SetEnvironmentVariableW(L"http_proxy", Utils::ToWide("http://" + PlainProxy(), 0).c_str());
+  {
+    Net::SystemProxy proxy;
+    proxy.Resolve({});
+    Follow(proxy);
+    EXPECT_EQ(proxy.For("http://127.0.0.1:" + DownloadPort() + "/").source, Net::ProxySource::Environment);
+    EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "env3"), L"env3").code, 1003);
+    EXPECT_FALSE(ProxyLog(PlainProxy(), "t=env3").empty());
+  }
+  // no_proxy makes it direct, still ahead of the Windows proxy.
+  SetEnvironmentVariableW(L"no_proxy", L"localhost,127.0.0.1");
+  Net::SystemProxy proxy;
+  proxy.Resolve({});
+  Follow(proxy);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "envno"), L"envno").code, 1003);
+  EXPECT_TRUE(ProxyLog(PlainProxy(), "t=envno").empty());
+}
+
+TEST_F(Proxy, BasicAuthenticationAsksThePromptThenSucceeds) {
+  QvTest::DebugChannel log;
+  SetInternetSettings(2 | 1, BasicProxy(), "", "");
+  Net::SystemProxy proxy;
+  proxy.Resolve({});
+  int asked = 0;
+  Net::TransferOptions options;
+  options.askCredentials = [&](Net::ProxyCredentials* c) {
+    ++asked;
+    c->user = "qvuser";
+    c->password = kSecret;
+    return true;
+  };
+  Follow(proxy, options);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "basic1"), L"basic1").code, 1003);
+  EXPECT_EQ(asked, 1);
+  // The parts reuse the credentials of the run: no second prompt.
+  EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "basic3"), L"basic3").code, 1003);
+  EXPECT_EQ(asked, 1);
+  auto seen = ProxyLog(BasicProxy(), "t=basic");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen.back().find(" Basic"), std::string::npos);
+
+  // Analytics uploads go through the same proxy with the same credentials.
+  telemetry_core::HttpClient::Post("http://127.0.0.1:" + DownloadPort() + "/collect?t=upload", "", "data_list=x", {});
+  auto uploads = ProxyLog(BasicProxy(), "/collect?t=upload");
+  ASSERT_FALSE(uploads.empty());
+  EXPECT_EQ(uploads.back(), "POST http://127.0.0.1:" + DownloadPort() + "/collect?t=upload Basic");
+
+  for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(L"Secret-7781"), std::wstring::npos) << line.text;
+}
+
+TEST_F(Proxy, WrongCredentialsThreeTimesOrCancelEndLikeANetworkFailure) {
+  SetInternetSettings(2 | 1, BasicProxy(), "", "");
+  Net::SystemProxy proxy;
+  proxy.Resolve({});
+  int asked = 0;
+  bool cancel = false;
+  Net::TransferOptions options;
+  options.askCredentials = [&](Net::ProxyCredentials* c) {
+    ++asked;
+    c->user = "qvuser";
+    c->password = "wrong";
+    return !cancel;
+  };
+  Follow(proxy, options);
+  const DWORD began = GetTickCount();
+  Report wrong = Download(1, BlobAt("127.0.0.1", "wrong1"), L"wrong1");
+  EXPECT_EQ(wrong.code, 1004);
+  EXPECT_EQ(asked, 3);
+  EXPECT_LT(GetTickCount() - began, 30000u);
+
+  Net::ResetProxyPrompt();
+  asked = 0;
+  cancel = true;
+  EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "cancel3"), L"cancel3").code, 1004);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Proxy, NtlmWithGivenCredentials) {
+  SetInternetSettings(2 | 1, NtlmProxy(), "", "");
+  Net::SystemProxy proxy;
+  proxy.Resolve({});
+  Net::TransferOptions options;
+  options.credentials = Net::ProxyCredentials{"ntlmuser", kSecret};
+  Follow(proxy, options);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "ntlm1"), L"ntlm1").code, 1003);
+  auto seen = ProxyLog(NtlmProxy(), "t=ntlm1");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen.back().find(" NTLM"), std::string::npos) << seen.back();
+}
