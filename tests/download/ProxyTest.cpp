@@ -158,8 +158,8 @@ TEST_F(Proxy, ManualProxyCarriesEveryDownloadTypeAndTheBypassListGoesDirect) {
   Follow(proxy);
   EXPECT_EQ(proxy.For("http://127.0.0.1:" + DownloadPort() + "/").proxy, "http://" + PlainProxy());
   EXPECT_TRUE(proxy.For("http://localhost:" + DownloadPort() + "/").Direct());
-  EXPECT_FALSE(log.Matching(L"PROXY http://127.0.0.1:" + Utils::ToWide(DownloadPort(), 0) + L" manual http://").empty());
-  EXPECT_FALSE(log.Matching(L"PROXY http://localhost:" + Utils::ToWide(DownloadPort(), 0) + L" manual direct").empty());
+  EXPECT_TRUE(log.WaitFor(L"PROXY http://127.0.0.1:" + Utils::ToWide(DownloadPort(), 0) + L" manual http://", 5000));
+  EXPECT_TRUE(log.WaitFor(L"PROXY http://localhost:" + Utils::ToWide(DownloadPort(), 0) + L" manual direct", 5000));
 
   // Header requests and bodies of the libcurl downloaders, and the system
   // URL service, which reads the same settings itself.
@@ -296,4 +296,112 @@ TEST_F(Proxy, NtlmWithGivenCredentials) {
   auto seen = ProxyLog(NtlmProxy(), "t=ntlm1");
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen.back().find(" NTLM"), std::string::npos) << seen.back();
+}
+
+namespace {
+
+struct Outcome {
+  DWORD exitCode = 9999;
+  std::string out;
+};
+
+// Runs QuelvoxPipeline.exe with the switches; collects its standard output.
+Outcome RunPipeline(const std::wstring& switches) {
+  Outcome o;
+  std::wstring cmd = L"\"" + Utils::ToWide(BuildPath("bin/QuelvoxPipeline.exe"), 0) + L"\" " + switches;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return o;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;
+  si.hStdError = writeEnd;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi{};
+  std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
+  buffer.push_back(0);
+  BOOL ok = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(writeEnd);
+  if (ok) {
+    char chunk[4096];
+    DWORD got;
+    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) o.out.append(chunk, got);
+    WaitForSingleObject(pi.hProcess, 180000);
+    GetExitCodeProcess(pi.hProcess, &o.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(readEnd);
+  return o;
+}
+
+// Files under folder (recursively) that hold needle, as ASCII/UTF-8 or UTF-16.
+void FilesHolding(const std::wstring& folder, const std::string& needle, std::vector<std::wstring>* found) {
+  std::wstring wide = Utils::ToWide(needle, CP_UTF8);
+  std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring path = folder + L"\\" + name;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      FilesHolding(path, needle, found);
+    } else if (entry.nFileSizeHigh == 0 && entry.nFileSizeLow < (8u << 20)) {
+      std::string bytes = ReadBytes(path, entry.nFileSizeLow);
+      if (bytes.find(needle) != std::string::npos || bytes.find(utf16) != std::string::npos) found->push_back(path);
+    }
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+}
+
+std::wstring EnvPath(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH];
+  DWORD n = GetEnvironmentVariableW(name, buffer, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(buffer, n) : std::wstring();
+}
+
+}  // namespace
+
+TEST_F(Proxy, WindowlessRunTakesTheCredentialsAsSwitchesAndKeepsThemOutOfFilesLogsAndAnalytics) {
+  SetInternetSettings(2 | 1, BasicProxy(), "", "");
+  const std::string collector = "http://127.0.0.1:" + Port("QV_DL_COLLECTOR_PORT", "18301") + "/collect?project=pc";
+  const std::wstring package = ServerBaseW() + L"/software/pkg.exe?t=pipeproxy";
+  QvTest::DebugChannel log;
+
+  // Without credentials the proxy's refusal ends the run like a network failure.
+  std::wstring refusedFolder = ScratchFolder(L"pipe_proxy_refused");
+  Outcome refused = RunPipeline(L"-isenableapptelemetry=false -downloadtype=1 -silencelimit=3 -downloadurl=" + package +
+                                L"&r=1 \"-instdir=" + refusedFolder + L"\"");
+  EXPECT_EQ(refused.exitCode, 1u) << refused.out;
+  EXPECT_NE(refused.out.find("1004 "), std::string::npos) << refused.out;
+
+  std::wstring folder = ScratchFolder(L"pipe_proxy");
+  Outcome o = RunPipeline(L"-isenableapptelemetry=true -downloadtype=1 -downloadurl=" + package + L" \"-instdir=" +
+                          folder + L"\" -proxyuser=qvuser -proxypass=" + Utils::ToWide(kSecret, 0) +
+                          L" -collecturl=" + Utils::ToWide(collector, 0));
+  ASSERT_EQ(o.exitCode, 0u) << o.out;
+  auto gets = ProxyLog(BasicProxy(), "t=pipeproxy");
+  bool body = false;
+  for (const auto& l : gets) body |= l.rfind("GET ", 0) == 0 && l.find(" Basic") != std::string::npos;
+  EXPECT_TRUE(body);
+  // The analytics batches took the same way.
+  auto posts = ProxyLog(BasicProxy(), "/collect?project=pc");
+  ASSERT_FALSE(posts.empty());
+  EXPECT_NE(posts.back().find(" Basic"), std::string::npos) << posts.back();
+
+  // Nowhere: standard output, the debugger channel, the analytics records,
+  // the files of the installation and of the user's profile.
+  EXPECT_EQ(o.out.find(kSecret), std::string::npos);
+  for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(L"Secret-7781"), std::wstring::npos) << line.text;
+  std::string records = ReadBytes(Utils::ToWide(BuildPath("tests/download/collected.jsonl"), 0), 64u << 20);
+  EXPECT_FALSE(records.empty());
+  EXPECT_EQ(records.find(kSecret), std::string::npos);
+  std::vector<std::wstring> holding;
+  for (const std::wstring& root : {folder, EnvPath(L"APPDATA"), EnvPath(L"LOCALAPPDATA"), EnvPath(L"TEMP")})
+    if (!root.empty()) FilesHolding(root, kSecret, &holding);
+  for (const auto& path : holding) ADD_FAILURE() << "password in " << Utils::ToNarrow(path, CP_UTF8);
 }
