@@ -21,10 +21,10 @@ import zlib
 
 SEVEN_ZIP = os.environ.get("QV_7ZZ", "7zz")
 SKIN_FILES = ["mainWnd.xml", "exitTipWnd.xml", "MessageBox1Wnd.xml", "MessageBox2Wnd.xml",
-              "NetworkTipWnd.xml", "InstalledPathTipWnd.xml"]
+              "NetworkTipWnd.xml", "InstalledPathTipWnd.xml", "ProxyAuthWnd.xml"]
 # The names the program asks for; the package lookup ignores letter case.
 REQUESTED = ["MainWnd.xml", "MessageBox1Wnd.xml", "MessageBox2Wnd.xml", "ExitTipWnd.xml",
-             "NetworkTipWnd.xml", "InstalledPathTipWnd.xml"]
+             "NetworkTipWnd.xml", "InstalledPathTipWnd.xml", "ProxyAuthWnd.xml"]
 DIRECTORIES = {"res", "res/common", "res/mainWnd", "res/mainWnd/installBtnAnimate", "res/MessageBoxWnd"}
 IMAGE_ATTRIBUTES = {"bkimage", "normalimage", "hotimage", "pushedimage", "disabledimage",
                     "focusedimage", "selectedimage", "selectedhotimage", "foreimage", "hotforeimage"}
