@@ -1,7 +1,9 @@
 # Front end: pure progress and install rules (both configurations), the
 # install environment, the windows and the installer program (Windows only).
-add_library(qv_app_core STATIC InstallProgress.cpp InstallRules.cpp UiLanguage.cpp UiText.cpp UiTextZh.cpp UiTextEn.cpp)
+add_library(qv_app_core STATIC InstallProgress.cpp InstallRules.cpp UiLanguage.cpp UiText.cpp UiTextZh.cpp UiTextEn.cpp
+            RunOptions.cpp RunLogHeader.cpp)
 target_include_directories(qv_app_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(qv_app_core PUBLIC qv_settings)
 
 if(QV_WIN32)
   # The install environment needs the system queries of utils.
@@ -28,7 +30,8 @@ if(QV_WIN32)
 
   set_property(GLOBAL PROPERTY QV_APP_COMPLETE ${QV_APP_COMPLETE})
   if(QV_APP_COMPLETE)
-    add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp ProxyPrompt.cpp LibrarySearch.cpp)
+    add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp ProxyPrompt.cpp LibrarySearch.cpp
+                InstallSession.cpp UnattendedInstall.cpp ConsoleOutput.cpp)
     target_link_libraries(qv_app PUBLIC qv_app_env qv_app_ui qv_ui qv_controller qv_settings qv_report_hooks
                           qv_telemetry qv_transfer_setup qv_curl ole32 comctl32)
     add_executable(QuelvoxSetup WIN32 main.cpp res/QuelvoxSetup.rc)

@@ -51,8 +51,6 @@ int TextWidth(CControlManagerUI& pm, CControlUI* control, const std::wstring& te
   return size.cx;
 }
 
-App::ReportProperties AbProps(const std::wstring& ab) { return App::ReportProperties{{L"AB", ab}}; }
-
 }  // namespace
 
 CMainWnd::CMainWnd() : CSkinFrame(MainFrameSpec()), progress_(InstallerSettings::Get().DownloadScale) {}
@@ -178,18 +176,18 @@ void CMainWnd::OnButtonClick(NotifyMessage& msg) {
   const std::wstring name = sender ? sender->GetName() : std::wstring();
   HWND hwnd = GetHWND();
   if (name == L"defaultInstallBtn") {
-    App::ReportClick(AbProps(abValue_), L"立即安装");
+    App::ReportClick(session_.Ab(), L"立即安装");
     if (treatyCb_ && !treatyCb_->IsChecked()) {
       if (tipLbl_) tipLbl_->SetVisible(true);
       return;
     }
     StartInstall(env_.DefaultInstallFolder(), true, true);
   } else if (name == L"customeBtn") {
-    App::ReportClick(AbProps(abValue_), L"自定义安装");
+    App::ReportClick(session_.Ab(), L"自定义安装");
     ShowPage(kCustom);
     if (customeInstallBtn_) customeInstallBtn_->SetFocus();
   } else if (name == L"customeInstallBtn") {
-    App::ReportClick(AbProps(abValue_), L"自定义安装_立即安装");
+    App::ReportClick(session_.Ab(), L"自定义安装_立即安装");
     StartCustomInstall();
   } else if (name == L"chDirBtn") {
     // The new-style folder browser needs COM on the calling thread.
@@ -219,8 +217,8 @@ void CMainWnd::OnButtonClick(NotifyMessage& msg) {
     // start the product again.
     if (productOpened_) return;
     productOpened_ = true;
-    App::ReportClick(AbProps(abValue_), L"立即体验");
-    if (startStyle_ == 2) env_.LaunchProduct(hwnd);
+    App::ReportClick(session_.Ab(), L"立即体验");
+    if (session_.startStyle == 2) env_.LaunchProduct(hwnd);
     CloseWindow();
   } else if (name == L"ableftBtn" || name == L"abrightBtn") {
     StepCarousel(name == L"ableftBtn" ? -1 : 1);
@@ -244,32 +242,31 @@ void CMainWnd::RaiseInstall(WPARAM go, bool delayed) {
 
 bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quickLaunch) {
   HWND hwnd = GetHWND();
-  if (App::CInstallEnvironment::FindRunningProcess(App::kUninstallerCopyExe)) {
-    App::ShowRunningProductPrompt(hwnd);
-    if (existingFound_) CloseWindow();
-    return false;
-  }
-  if (App::CInstallEnvironment::FindRunningProcess(App::kProductExe)) {
-    App::ShowRunningProductPrompt(hwnd);
-    CloseWindow();
-    return false;
-  }
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
-  if (!App::IsFullFolderPath(folder) || !Utils::CreateDirectories(folder)) {
-    App::ShowPlainPrompt(hwnd, App::UiText(L"invalidPath"));
-    RaiseInstall(0, false);
-    return false;
+  switch (App::CheckInstallStart(folder)) {
+    case App::StartRefusal::None:
+      break;
+    case App::StartRefusal::UninstallerRunning:
+      if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
+      App::ShowRunningProductPrompt(hwnd);
+      if (existingFound_) CloseWindow();
+      return false;
+    case App::StartRefusal::ProductRunning:
+      if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
+      App::ShowRunningProductPrompt(hwnd);
+      CloseWindow();
+      return false;
+    case App::StartRefusal::InvalidFolder:
+      App::ShowPlainPrompt(hwnd, App::UiText(L"invalidPath"));
+      RaiseInstall(0, false);
+      return false;
+    case App::StartRefusal::LowDisk:
+      App::ShowPlainPrompt(hwnd, App::UiText(L"lowDisk"));
+      RaiseInstall(0, false);
+      return false;
   }
-  if (!App::CInstallEnvironment::HasRoom(folder)) {
-    App::ShowPlainPrompt(hwnd, App::UiText(L"lowDisk"));
-    RaiseInstall(0, false);
-    return false;
-  }
-  env_.installFolder = folder;
-  std::wstring oldUninstaller = env_.KeepOldVersion(folder) ? std::wstring() : env_.oldUninstaller;
+  session_.Prepare(*controller_, folder, desktop, quickLaunch);
   const InstallerSettings& s = InstallerSettings::Get();
-  controller_->Set(s.DownloadUrl, env_.existingFolder, oldUninstaller, folder, desktop, quickLaunch, env_.userIsAdmin,
-                   env_.installerElevated);
   if (s.IsCheckNet) {
     netThread_.reset();
     netThread_ = std::make_unique<Utils::Thread>(this, L"ABDEF", [hwnd](void*) {
@@ -306,9 +303,9 @@ void CMainWnd::OnInstallGo(bool go) {
     previousPage_ = CurrentPage();
     // A new attempt may ask for the proxy's credentials again.
     Net::ResetProxyPrompt();
-    uninstallDone_ = false;
+    session_.BeginRun();
     ShowPage(kProgress);
-    App::ReportView(AbProps(abValue_));
+    App::ReportView(session_.Ab());
     controller_->Start();
     if (ableftBtn_) Manager().StartControlTimer(winCtn_, kCarouselTimer, 10000);
   }
@@ -381,7 +378,7 @@ LRESULT CMainWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (CurrentPage() == kProgress) return 0;
       break;
     case App::kDownloaderStartedMessage:
-      ReportDownloaderStart();
+      session_.ReportDownloaderStart();
       return 0;
     case App::kNetworkCheckedMessage:
       Manager().RaiseNotification(Manager().GetRoot(), L"checknet", wParam, 0, false);
@@ -399,99 +396,43 @@ LRESULT CMainWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CSkinFrame::OnWindowMessage(msg, wParam, lParam);
 }
 
-void CMainWnd::ReportDownloaderStart() {
-  if (downloadStarted_) return;
-  downloadStarted_ = true;
-  App::ReportTask(L"下载器启动", 0, L"", AbProps(abValue_));
-}
-
 void CMainWnd::ShowPercent(int percent) {
   std::wstring userFormat;  // the skin gives progressLb no user data
-  if (progressLb_) progressLb_->SetText(App::ProgressLabel(userFormat, percent, stopwatch_.Elapsed()));
+  if (progressLb_) progressLb_->SetText(App::ProgressLabel(userFormat, percent, session_.DownloadSeconds()));
   if (installPrg_) installPrg_->SetProgress(percent);
 }
 
 void CMainWnd::HandleNotice(const App::ControllerNotice& n) {
-  if (n.code != DL_CODE_PROGRESS && n.code != IST_CODE_PROGRESS) UTILS_LOG(L"NOTICE %d %s\r\n", n.code, n.text.c_str());
-  switch (n.code) {
-    case DL_CODE_START:
-      if (!downloadStarted_) {
-        abValue_ = InstallerSettings::Get().AbGroup;
-        ReportDownloaderStart();
-      }
-      stopwatch_.Start();
-      App::ReportTask(L"开始下载大包", 0, L"", AbProps(abValue_));
-      break;
-    case DL_CODE_PROGRESS:
+  switch (session_.Handle(n)) {
+    case App::NoticeMeaning::DownloadProgress:
       ShowPercent(progress_.DownloadPercent(n.value));
       break;
-    case DL_CODE_SUCCESS:
-      App::ReportTask(L"大包下载完毕", stopwatch_.Elapsed(), L"", AbProps(abValue_));
-      break;
-    case DL_CODE_FAIL:
-      OnDownloadFailed(n);
-      break;
-    case DL_CODE_MD5_NOTICE:
-      App::ReportTask(L"下载失败原因", 0, App::ShortReason(n.value, n.text), AbProps(abValue_));
-      break;
-    case IST_CODE_START:
-      env_.WriteSettingsFiles();
-      break;
-    case IST_CODE_PROGRESS:
+    case App::NoticeMeaning::InstallProgress:
       ShowPercent(progress_.InstallPercent(n.value));
       break;
-    case INSTALL_SUCCESS:
+    case App::NoticeMeaning::Succeeded:
       OnInstallSucceeded();
       break;
-    case IST_CODE_FAIL:
+    case App::NoticeMeaning::DownloadFailed:
+      OnDownloadFailed(n);
+      break;
+    case App::NoticeMeaning::InstallFailed:
       OnInstallFailed(n);
       break;
-    case IST_INFO_INST_PATH:
-      env_.installFolder = App::WithoutLineEnd(n.text);
-      break;
-    case IST_INFO_EXE_PATH:
-      env_.productExe = App::WithoutLineEnd(n.text);
-      break;
-    case IST_INFO_UNINST_EP:
-      env_.uninstallerPath = App::WithoutLineEnd(n.text);
-      break;
-    case IST_INFO_START_URL:
-      env_.startUrl = App::WithoutLineEnd(n.text);
-      break;
-    case IST_INFO_STARTUP_STYLE:
-      startStyle_ = App::NoticeInt(n.value);
-      break;
-    case IST_INFO_TOP_SHOW_DETENTION:
-      foregroundDelay_ = n.value > 0 && n.value < 4294967296.0 ? static_cast<UINT>(n.value) : 0;
-      break;
-    case IST_INFO_FINISH_CLOSE_DETENTION:
-      closeDelay_ = n.value > 0 && n.value < 4294967296.0 ? static_cast<UINT>(n.value) : 0;
-      break;
-    case IST_INFO_MESSAGE:
-      App::ShowPackageMessage(GetHWND(), n.text.c_str());
-      break;
-    case UNIST_CODE_SUCCESS:
-      uninstallDone_ = true;
-      break;
-    case UNIST_CODE_FAIL:
-    case UNIST_CODE_ERROR:
-      // An uninstaller may still print an error after it has reported
-      // success; by then the download of the new version is under way and
-      // the old version is gone, so ending the installation here would
-      // leave the user with neither.
-      if (uninstallDone_) {
-        UTILS_LOG(L"UNINSTALL_LATE_FAILURE_IGNORED\r\n");
-        break;
-      }
+    case App::NoticeMeaning::UninstallFailed:
       OnUninstallFailed();
       break;
-    default:
+    case App::NoticeMeaning::PackageMessage:
+      App::ShowPackageMessage(GetHWND(), n.text.c_str());
+      break;
+    case App::NoticeMeaning::None:
       break;
   }
 }
 
+// The session has reported the success and written the install record and
+// the settings files.
 void CMainWnd::OnInstallSucceeded() {
-  App::ReportTask(L"安装成功", 0, L"", AbProps(abValue_));
   if (installPrg_) {
     installPrg_->SetProgress(100);
     std::wstring fore = SkinArchive::ResourcePath() + L"res\\mainWnd\\installPrg3.png";
@@ -506,19 +447,14 @@ void CMainWnd::OnInstallSucceeded() {
     softNameLbl_->SetVisible(true);
   }
   ShowPage(kFinished);
-  if (env_.productExe.empty()) env_.productExe = App::JoinPath(env_.installFolder, App::kProductExe);
-  env_.WriteInstallRecord();
-  env_.WriteSettingsFiles();
-  if (startStyle_ == 1) env_.LaunchProduct(GetHWND());
+  if (session_.startStyle == 1) env_.LaunchProduct(GetHWND());
   CControlUI* root = Manager().GetRoot();
-  if (foregroundDelay_) Manager().StartControlTimer(root, kForegroundTimer, foregroundDelay_);
-  if (closeDelay_) Manager().StartControlTimer(root, kCloseTimer, closeDelay_);
+  if (session_.foregroundDelay) Manager().StartControlTimer(root, kForegroundTimer, session_.foregroundDelay);
+  if (session_.closeDelay) Manager().StartControlTimer(root, kCloseTimer, session_.closeDelay);
 }
 
-void CMainWnd::OnDownloadFailed(const App::ControllerNotice& n) {
-  App::ReportTask(L"下载失败原因", 0, App::DiagnoseDownloadFailure(env_.installFolder, n.value, n.text),
-                  AbProps(abValue_));
-
+// The session has reported the failure with its diagnosis.
+void CMainWnd::OnDownloadFailed(const App::ControllerNotice&) {
   int page = previousPage_;
   switch (App::ShowNetworkPrompt(GetHWND())) {
     case 0:
@@ -536,7 +472,6 @@ void CMainWnd::OnDownloadFailed(const App::ControllerNotice& n) {
 }
 
 void CMainWnd::OnInstallFailed(const App::ControllerNotice& n) {
-  App::ReportTask(L"安装失败原因", 0, App::ShortReason(n.value, n.text), AbProps(abValue_));
   App::ShowPlainPrompt(GetHWND(), n.text.empty() ? App::UiText(L"installFailed") : n.text.c_str());
   if (installPrg_ && installPrg_->ProgressValue() >= 70) {
     if (progressLb_) progressLb_->SetText(App::UiText(L"progressStart"));

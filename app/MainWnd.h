@@ -8,12 +8,12 @@
 #include "app/ControllerNotice.h"
 #include "app/InstallEnvironment.h"
 #include "app/InstallProgress.h"
+#include "app/InstallSession.h"
 #include "ui/OptionUI.h"
 #include "ui/ProgressUI.h"
 #include "ui/SequenceLabelUI.h"
 #include "ui/SkinFrame.h"
 #include "ui/TabLayoutUI.h"
-#include "utils/Stopwatch.h"
 #include "utils/Thread.h"
 
 class CDownloadInstaller;
@@ -55,7 +55,6 @@ class CMainWnd : public SkinUI::CSkinFrame {
   void OnDownloadFailed(const App::ControllerNotice& n);
   void OnInstallFailed(const App::ControllerNotice& n);
   void OnUninstallFailed();
-  void ReportDownloaderStart();
 
   SkinUI::CControlUI* Find(const wchar_t* name);
 
@@ -85,16 +84,10 @@ class CMainWnd : public SkinUI::CSkinFrame {
   std::unique_ptr<CDownloadInstaller> controller_;
   std::unique_ptr<Utils::Thread> netThread_;
   App::CInstallEnvironment env_;
+  App::CInstallSession session_{env_};
   App::InstallProgress progress_;
-  Utils::Stopwatch stopwatch_;
   bool existingFound_ = false;
   int previousPage_ = 0;
-  bool downloadStarted_ = false;
-  bool uninstallDone_ = false;
-  bool productOpened_ = false;  // "立即体验" was clicked  // the old version's uninstaller reported success in this run
-  std::wstring abValue_ = L"IN";
+  bool productOpened_ = false;  // "立即体验" was clicked
   int carouselIndex_ = 127;
-  int startStyle_ = 0;
-  UINT foregroundDelay_ = 3000;
-  UINT closeDelay_ = 0xFFFFFFFFu;
 };

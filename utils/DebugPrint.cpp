@@ -1,10 +1,17 @@
 #include "utils/DebugPrint.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
 
 namespace Utils {
+
+namespace {
+std::atomic<LogLineSink> g_sink{nullptr};
+}  // namespace
+
+void SetLogLineSink(LogLineSink sink) { g_sink.store(sink); }
 
 std::wstring QualifiedFunctionName(const char* pretty) {
   std::string s = pretty ? pretty : "";
@@ -56,6 +63,7 @@ void DebugPrint(const wchar_t* format, ...) {
   _vsnwprintf(buffer, size - 1, format, args);
   va_end(args);
   ::OutputDebugStringW(buffer);
+  if (LogLineSink sink = g_sink.load()) sink(buffer, wcslen(buffer));
   std::free(buffer);
 }
 #endif

@@ -13,6 +13,11 @@ namespace Utils {
 // and hands the text to the debugger channel in one call. Never fails loudly.
 void DebugPrint(const wchar_t* format, ...);
 
+// A second destination for every line (the log file), called after the
+// debugger channel with the formatted text. Null (the default) for none.
+using LogLineSink = void (*)(const wchar_t* text, size_t length);
+void SetLogLineSink(LogLineSink sink);
+
 // "bool Utils::Foo::Bar(int)" -> "Utils::Foo::Bar": the qualified name of a
 // function from the compiler's pretty function text.
 std::wstring QualifiedFunctionName(const char* prettyFunction);
