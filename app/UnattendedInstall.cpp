@@ -127,7 +127,10 @@ class Run {
     else if (n.code == IST_CODE_START) Stage(L"installing");
     switch (session_.Handle(n)) {
       case NoticeMeaning::Succeeded:
-        if (options_.launch) env_.LaunchProduct(nullptr);
+        if (options_.launch) {
+          UTILS_LOG(L"LAUNCH %s\r\n", env_.productExe.c_str());
+          env_.LaunchProduct(nullptr);
+        }
         return End(kExitInstalled, env_.installFolder);
       case NoticeMeaning::DownloadFailed:
         return End(IsRefusedPackage(n) ? kExitPackageRefused : kExitDownloadFailed, n.text);

@@ -146,6 +146,13 @@ def default_installation(c):
     check("-dsc=true" in cl and "-ssc=true" in cl, "both shortcuts asked for")
     run.click_main("openProduceBtn")
     check(run.wait_exit(30) == 0, "exit code 0 after 立即体验")
+    # The window's run leaves the same log file as an unattended one.
+    temp = c.machine.wine("cmd", "/c", "echo %TEMP%").stdout.decode("utf-8", "replace").strip()
+    with open(os.path.join(c.machine.unix_path(temp), "Quelvox_install.log"), "rb") as f:
+        log = f.read().decode("utf-8")
+    this_run = log[log.rfind("mode: "):]
+    check(this_run.startswith("mode: window") and "PAGE 3" in this_run and "NOTICE 2003" in this_run
+          and "EXIT 0" in this_run, "the window's run wrote its header and lines to the log file")
     if col:
         def events():
             return qvgui.collected_events(c.work)

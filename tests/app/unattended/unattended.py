@@ -68,7 +68,7 @@ class Case:
         self.work = os.path.join(BUILD, "tests", "app", "unattended", name)
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
-        self.machine = qvgui.Machine(SOURCE, PREFIX, "")
+        self.machine = qvgui.Machine(SOURCE, PREFIX, os.environ.get("DISPLAY", ""))
         self.machine.reset()
         self.servers = []
         self.procs = []
@@ -102,7 +102,11 @@ class Case:
 
     def _env(self):
         e = self.machine.env(WINEDEBUG="-all")
-        e.pop("DISPLAY", None)  # no window may be needed
+        # The installer needs no display; the stand-in product does.
+        if os.environ.get("DISPLAY"):
+            e["DISPLAY"] = os.environ["DISPLAY"]
+        else:
+            e.pop("DISPLAY", None)
         for k, v in self.env.items():
             if v:
                 e[k] = v
@@ -110,20 +114,25 @@ class Case:
                 e.pop(k, None)
         return e
 
-    def start(self, *args):
-        p = subprocess.Popen([self.machine.runner, EXE] + list(args), env=self._env(),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def start(self, *args, out=subprocess.DEVNULL):
+        p = subprocess.Popen([self.machine.runner, EXE] + list(args), env=self._env(), stdout=out, stderr=out)
         self.procs.append(p)
         return p
 
     def run(self, *args, timeout=180):
-        p = self.start(*args)
-        try:
-            out, err = p.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            raise AssertionError("the unattended run did not end within %d s" % timeout)
-        r = Result(p.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"))
+        # Output goes to a file, not a pipe: a product the run starts may
+        # hold on to the handles it inherited long after the run has ended.
+        out_path = os.path.join(self.work, "console%d.txt" % len(self.procs))
+        with open(out_path, "wb") as out:
+            p = self.start(*args, out=out)
+            try:
+                p.wait(timeout)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                raise AssertionError("the unattended run did not end within %d s" % timeout)
+        text = open(out_path, "rb").read().decode("utf-8", "replace")
+        # Wine's own complaints come on the same stream; the installer's lines are whole lines.
+        r = Result(p.returncode, text, "")
         print("exit %d; console:\n%s" % (r.code, r.stdout.rstrip()))
         return r
 
@@ -143,7 +152,17 @@ class Case:
 
 
 def product_running():
-    return subprocess.run(["pgrep", "-f", "Quelvox.exe"], stdout=subprocess.DEVNULL).returncode == 0
+    """The stand-in product runs in this test's prefix (not another test's)."""
+    pids = subprocess.run(["pgrep", "-f", r"Quelvox\.exe"], stdout=subprocess.PIPE).stdout.split()
+    for pid in pids:
+        try:
+            # Its image is mapped from this prefix's drive.
+            with open("/proc/%s/maps" % pid.decode(), "rb") as f:
+                if (PREFIX + "/").encode() in f.read():
+                    return True
+        except OSError:
+            pass
+    return False
 
 
 def expect_exit(r, name):
@@ -221,20 +240,25 @@ def custom_folder(c):
     cmd = os.path.join(c.work, "cmdline.txt")
     c.scenario("cmdline %s\ndefault\n" % win_path(cmd))
     own_log = os.path.join(c.work, "own log.txt")
-    os.environ["QV_PRODUCT_CLOSE_MS"] = "3000"
+    os.environ["QV_PRODUCT_CLOSE_MS"] = "8000"
     r = c.run("-silent", c.url(), r"-instdir=C:\Apps\Sona vex\\", "-desktopshortcut=false", "-quicklaunch=false",
               "-launch=true", "-log=" + win_path(own_log), "-proxypass=hunter2")
     expect_exit(r, "kExitInstalled")
     installed_in(c, r"C:\Apps\Sona vex")
     cl = open(cmd, encoding="utf-8").read()
     check("-dsc=false" in cl and "-ssc=false" in cl, "shortcut switches handed to the package")
-    qvgui.wait_for(product_running, 15, "the product started with -launch=true")
+    check(r"LAUNCH C:\Apps\Sona vex\Quelvox.exe" in c.log(own_log), "the product is started with -launch=true")
+    if os.environ.get("DISPLAY"):
+        qvgui.wait_for(product_running, 15, "the product runs")
     log = c.log(own_log)
     check("-proxypass=***" in log, "the password switch is masked in the log")
     check("hunter2" not in log and "hunter2" not in r.stdout, "the password appears nowhere")
     check(r"instdir=C:\Apps\Sona vex" in log and "launch=true" in log, "run options in the header")
     check(not os.path.exists(c.log_path), "-log replaces the default log file")
     qvgui.wait_for(lambda: not product_running(), 20, "product ended")
+    r = c.run("/S", c.url(), r"-instdir=C:\Apps\Sona vex", "-launch=false")
+    expect_exit(r, "kExitInstalled")
+    check("LAUNCH" not in c.log(), "-launch=false starts nothing")
 
 
 def update_existing(c):
@@ -249,6 +273,8 @@ def update_existing(c):
 
 
 def product_running_refusal(c):
+    if not os.environ.get("DISPLAY"):
+        raise Skip("the stand-in product needs a display")
     c.download_server()
     _existing(c)
     os.environ["QV_PRODUCT_CLOSE_MS"] = "60000"
