@@ -1,7 +1,7 @@
 # Front end: pure progress and install rules (both configurations), the
 # install environment, the windows and the installer program (Windows only).
 add_library(qv_app_core STATIC InstallProgress.cpp InstallRules.cpp UiLanguage.cpp UiText.cpp UiTextZh.cpp UiTextEn.cpp
-            RunOptions.cpp RunLogHeader.cpp)
+            RunOptions.cpp RunLogHeader.cpp RunMode.cpp)
 target_include_directories(qv_app_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qv_app_core PUBLIC qv_settings)
 

@@ -18,6 +18,7 @@
 #include "app/UiSetup.h"
 #include "app/UiText.h"
 #include "app/RunLogHeader.h"
+#include "app/RunMode.h"
 #include "app/RunOptions.h"
 #include "app/UnattendedInstall.h"
 #include "telemetry/tracker/Tracker.h"
@@ -89,6 +90,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
 
   const std::vector<std::wstring> tokens = CommandLineTokens();
   const App::RunOptions options = App::ParseRunOptions(tokens);
+  App::SetUnattendedRun(options.silent);
   OpenLog(options, tokens);
   App::CConsoleOutput console;
   if (options.silent) console.Attach();
