@@ -13,13 +13,10 @@
 #include "install/CDownloadInstaller.h"
 #include "install/ReportCodes.h"
 #include "download/CDownloader.h"
+#include "download/TrustDecision.h"
 #include "utils/DebugPrint.h"
 #include "utils/NetworkCheck.h"
 #include "utils/TextConvert.h"
-#if __has_include("download/PackageTrust.h")
-#include "download/PackageTrust.h"
-#define QV_HAVE_PACKAGE_TRUST 1
-#endif
 
 using namespace InstallCodes;
 
@@ -50,16 +47,6 @@ class NoticeQueue {
   std::condition_variable ready_;
   std::deque<ControllerNotice> queue_;
 };
-
-// A failed download whose package was refused by its check before it ran.
-bool IsRefusedPackage(const ControllerNotice& n) {
-#ifdef QV_HAVE_PACKAGE_TRUST
-  return IsTrustRefusal(n.value);
-#else
-  (void)n;
-  return false;
-#endif
-}
 
 // The network as the window's check sees it: usable when the upper 16 bits
 // of the result are 0; a check that cannot run counts as connected.
@@ -133,7 +120,7 @@ class Run {
         }
         return End(kExitInstalled, env_.installFolder);
       case NoticeMeaning::DownloadFailed:
-        return End(IsRefusedPackage(n) ? kExitPackageRefused : kExitDownloadFailed, n.text);
+        return End(IsTrustRefusal(n.value) ? kExitPackageRefused : kExitDownloadFailed, n.text);
       case NoticeMeaning::InstallFailed:
         return End(kExitPackageFailed, n.text);
       case NoticeMeaning::UninstallFailed:

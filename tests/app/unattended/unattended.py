@@ -324,6 +324,20 @@ def download_failure(c):
     check(c.machine.reg_query("InstallPath") is None, "nothing recorded after the failure")
 
 
+def refused_package(c):
+    # A package changed after signing: refused before it runs.
+    served = os.path.join(c.work, "served.exe")
+    shutil.copyfile(os.path.join(BUILD, "tests", "download", "trust", "tampered.exe"), served)
+    c.servers.append(qvgui.start_download_server(SOURCE, DL_PORT, served, os.path.join(c.work, "srv")))
+    c.scenario("default\n")
+    r = c.run("/S", c.url())
+    expect_exit(r, "kExitPackageRefused")
+    check("DL_FAIL_SIGNATURE_BROKEN" in r.stdout, "the console names the refusal")
+    folder = c.machine.unix_path(DEFAULT_DIR)
+    check(not os.path.exists(os.path.join(folder, "Quelvox.exe")), "the refused package never ran")
+    check(c.machine.reg_query("InstallPath") is None, "nothing recorded")
+
+
 def package_failure(c):
     c.download_server()
     c.scenario("line Encode=UTF8\nline Progress=0.3\nline Error=磁盘写入失败\nexit 2\n")
@@ -374,7 +388,7 @@ def rotation(c):
 
 
 SCENARIOS = {f.__name__: f for f in (default_folder, custom_folder, update_existing, product_running_refusal,
-                                     invalid_folder, low_disk, download_failure, package_failure,
+                                     invalid_folder, low_disk, download_failure, refused_package, package_failure,
                                      uninstall_failure, second_instance, bad_switch, rotation)}
 
 
