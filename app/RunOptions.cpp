@@ -10,7 +10,7 @@ const std::vector<std::wstring>& KnownSwitchNames() {
       L"-downloadurl", L"-downloadtype", L"-downloadscale", L"-ischecknet", L"-isenableapptelemetry",
       L"-dlappnamesuffix", L"-dlappversion", L"-instcmd", L"-lang",
       // proxy credentials
-      L"-proxyuser", L"-proxypass",
+      L"-proxyuser", L"-proxypass", L"-silencelimit",
       // run options
       L"/S", L"-silent", L"-instdir", L"-desktopshortcut", L"-quicklaunch", L"-launch", L"-log"};
   return names;
