@@ -209,12 +209,16 @@ void CDownloadInstaller::Start() {
 }
 
 bool CDownloadInstaller::AcceptPackage(double& value, std::wstring& text) {
-  const TrustDecision trust = PackageTrust::Check(packagePath_, pins_);
+  // Held first, so that what is checked is what runs.
+  packageHold_ = PackageHold(packagePath_);
+  TrustDecision trust = PackageTrust::Check(packagePath_, pins_);
+  if (trust.verdict == TRUST_OK && !packageHold_.held()) trust = {DL_FAIL_PACKAGE_UNREADABLE, packageHold_.error()};
   if (trust.verdict == TRUST_OK) {
     UTILS_LOG(L"PACKAGE_TRUSTED\r\n");
     return true;
   }
   UTILS_LOG(L"PACKAGE_REFUSED %s cause=0x%08X\r\n", TrustVerdictName(trust.verdict), (unsigned)trust.cause);
+  packageHold_.Release();
   DeletePackage(packagePath_);
   value = trust.verdict;
   text = TrustVerdictName(trust.verdict);
@@ -222,6 +226,7 @@ bool CDownloadInstaller::AcceptPackage(double& value, std::wstring& text) {
 }
 
 void CDownloadInstaller::CleanUpPackage() {
+  packageHold_.Release();
   DeletePackage(packagePath_);
   std::lock_guard<std::mutex> hold(g_rememberedLock);
   if (!g_rememberedPackage.empty() && g_rememberedPackage != packagePath_) DeletePackage(g_rememberedPackage);

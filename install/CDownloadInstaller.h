@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "download/PackageHold.h"
 #include "download/PublisherPin.h"
 #include "utils/ReportCallback.h"
 
@@ -41,6 +42,7 @@ class CDownloadInstaller {
  private:
   void CleanUpPackage();
   // The signature check between a finished download and the package run.
+  // An accepted package stays held (packageHold_) until its run has ended.
   // On a refusal: the package is gone, and value and text become the
   // refusal's (1004 value DL_FAIL_..., text its name).
   bool AcceptPackage(double& value, std::wstring& text);
@@ -70,4 +72,5 @@ class CDownloadInstaller {
   bool tokenAdmin_ = false;
   ReportCallback window_;
   std::vector<PublisherPin> pins_ = PublisherPins::BuiltIn();
+  PackageHold packageHold_;
 };

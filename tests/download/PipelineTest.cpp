@@ -334,6 +334,47 @@ TEST(Controller, ARefusedPackageIsGoneBeforeTheWindowHearsOfIt) {
   curl_global_cleanup();
 }
 
+TEST(Controller, TheCheckedPackageCannotBeSwappedBeforeItsRunEnds) {
+  // What was checked is what runs: from the check until the package's run
+  // has ended, nobody can write, rename or delete the package.
+  curl_global_init(CURL_GLOBAL_ALL);
+  InstallerSettings::Mutable().DownloadType = 1;
+  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
+  std::wstring folder = ScratchFolder(L"ctl_hold");
+  const std::wstring package = folder + L"\\__Package_Quelvox.exe";
+  const std::wstring scenario = ScratchFolder(L"ctl_hold_scenario") + L"\\slow_install.txt";
+  WriteBytes(scenario, "line Progress=0.5\nsleep 2000\nline State=Success\n");
+  SetEnvironmentVariableW(L"QV_SETUP_SCENARIO", scenario.c_str());
+  Recorder rec;
+  DWORD writeError = 0, renameError = 0;
+  {
+    CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
+    controller.Set(PackageUrl("t=ctl_hold"), L"", L"", folder, true, true, true, true);
+    controller.Start();
+    // The package's own progress line: it is running.
+    bool running = false;
+    for (int i = 0; i < 600 && !running; ++i) {
+      for (const Report& r : rec.All()) running = running || (r.code == 2002 && r.value > 0.4);
+      if (!running) Sleep(50);
+    }
+    ASSERT_TRUE(running);
+    HANDLE w = CreateFileW(package.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    writeError = w == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
+    renameError = MoveFileW(package.c_str(), (package + L".swapped").c_str()) ? 0 : GetLastError();
+    ASSERT_TRUE(rec.WaitClosing(60000, {2003, 2004}));
+  }
+  SetEnvironmentVariableW(L"QV_SETUP_SCENARIO", nullptr);
+  EXPECT_EQ(writeError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(renameError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(rec.Codes().back(), 2003);
+  // Released once the run has ended: the clean-up removed it.
+  EXPECT_FALSE(Exists(package));
+  EXPECT_FALSE(Exists(package + L".swapped"));
+  curl_global_cleanup();
+}
+
 TEST(Pipeline, UsageError) {
   EXPECT_EQ(RunPipeline(L"-downloadtype=1").exitCode, 2u);
 }
