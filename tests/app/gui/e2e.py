@@ -22,8 +22,8 @@ EXE = os.path.join(BUILD, "bin", "QuelvoxSetup.exe")
 PACKAGE = os.path.join(BUILD, "tools", "setup_package", "setup_package.exe")
 PRODUCT = os.path.join(BUILD, "tools", "setup_package", "product", "Quelvox.exe")
 UNINSTALLER = os.path.join(BUILD, "tools", "uninstaller", "uninstaller.exe")
-DL_PORT = 18340
-COLLECT_PORT = 18274  # the collection endpoint built into the installer
+DL_PORT = int(os.environ.get("QV_E2E_DL_PORT", "18340"))
+COLLECT_PORT = int(os.environ.get("QV_E2E_COLLECT_PORT", "18274"))  # the collection endpoint built into the installer (QV_COLLECT_URL)
 DEFAULT_DIR = r"C:\Program Files\Quelvox"
 
 
@@ -228,12 +228,6 @@ def refused_package_retry(c):
     check(not os.path.exists(os.path.join(folder, "__Package_Quelvox.exe")), "refused package deleted")
     check(not os.path.exists(os.path.join(folder, "Quelvox.exe")), "refused package never ran")
     check(c.machine.reg_query("InstallPath") is None, "nothing recorded after the refusal")
-    if col:
-        def reasons():
-            return [e["properties"].get("ov_reason", "") for e in qvgui.collected_events(c.work)
-                    if e.get("properties", {}).get("ov_task_name") == "下载失败原因"]
-        qvgui.wait_for(lambda: any(r.startswith("1.code=7002；2.msg=DL_FAIL_SIGNATURE_BROKEN；")
-                                   for r in reasons()), 20, "the refusal's reason at the collector")
     shutil.copyfile(PACKAGE, served + ".new")
     os.replace(served + ".new", served)
     run.click(wid, *qvgui.PROMPT_BUTTONS["NetworkTipWnd.xml"]["okBtn"])
@@ -242,6 +236,13 @@ def refused_package_retry(c):
     check(os.path.exists(os.path.join(folder, "Quelvox.exe")), "stand-in product installed")
     run.click_main("openProduceBtn")
     check(run.wait_exit(30) == 0, "exit 0")
+    if col:
+        # The usage event of the failed download carries the refusal.
+        def reasons():
+            return [e["properties"].get("ov_reason", "") for e in qvgui.collected_events(c.work)
+                    if e.get("properties", {}).get("ov_task_name") == "下载失败原因"]
+        qvgui.wait_for(lambda: any(r.startswith("1.code=7002；2.msg=DL_FAIL_SIGNATURE_BROKEN；")
+                                   for r in reasons()), 20, "the refusal's reason at the collector")
 
 
 def install_failure(c):
