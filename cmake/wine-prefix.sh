@@ -58,9 +58,10 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections]
 "DefaultConnectionSettings"=hex:46,00,00,00,00,00,00,00,01,00,00,00,${zeros%,}
 REG
-  wine regedit /S "$(winepath -w "$WINEPREFIX/direct.reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 </dev/null 9>&-
-  wineserver -w >/dev/null 2>&1 </dev/null 9>&-
-  touch "$WINEPREFIX/.quelvox-direct"
+  # (regedit returns when its import is done; no waiting for the server,
+  # which on a prefix already in use is the persistent one and never ends.)
+  wine regedit /S "$(winepath -w "$WINEPREFIX/direct.reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 </dev/null 9>&- &&
+    touch "$WINEPREFIX/.quelvox-direct"
 fi
 # A persistent server and the helper services, so that each program starts fast.
 dir="/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))"
