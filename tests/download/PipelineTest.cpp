@@ -393,7 +393,9 @@ TEST(Controller, PackagePathAndTheRememberedPackage) {
   controller.Start();
   ASSERT_TRUE(rec.WaitClosing(60000, {1004}));
   // The window hears of the failure before the controller has cleaned up.
-  for (int i = 0; i < 100 && CDownloadInstaller::RememberedPackagePath().empty(); ++i) Sleep(50);
+  // (Wait for A's own path: an earlier test of this program may have left another one remembered.)
+  for (int i = 0; i < 100 && CDownloadInstaller::RememberedPackagePath() != a + L"\\__Package_Quelvox.exe"; ++i)
+    Sleep(50);
   EXPECT_EQ(CDownloadInstaller::RememberedPackagePath(), a + L"\\__Package_Quelvox.exe");
   // Something lands at A's package path again; the clean-up after the
   // installation in B removes it too.
