@@ -38,7 +38,8 @@ def winpath(p):
     return "Z:" + p.replace("/", "\\")
 
 def pipeline_stage(kind, query=""):
-    """Seconds from the 1001 report to the 1003 report of one download."""
+    """Seconds from the 1001 report to the 1003 report (or the refusal of
+    the unsigned blob) of one download."""
     folder = os.path.join(out, "type%d" % kind)
     os.makedirs(folder, exist_ok=True)
     url = "%s/software/%s%s" % (base, name, query)
@@ -53,6 +54,12 @@ def pipeline_stage(kind, query=""):
         elif code == "1003":
             end = time.monotonic()
         elif code == "1004":
+            # The blob is no signed program: the installer refuses it once it
+            # has arrived (1004 with a value of 7001 to 7005), which ends the
+            # download stage just as well.
+            value = line.split(" ")[1] if len(line.split(" ")) > 1 else ""
+            if value in ("7001", "7002", "7003", "7004", "7005") and end is None:
+                end = time.monotonic()
             break
     p.wait()
     if start is None or end is None:
