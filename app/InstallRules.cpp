@@ -54,8 +54,11 @@ std::wstring DriveOf(const std::wstring& folder) {
 bool ShouldOpenStartUrl(const std::wstring& url) { return url.size() > 5; }
 
 std::wstring FormatUpdateTime(int year, int month, int day, int hour, int minute, int second) {
-  wchar_t buf[64];
-  std::swprintf(buf, 64, L"%d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+  // Room for six numbers of any size: a cut-off text would leave the
+  // buffer without its terminating zero on some runtimes.
+  wchar_t buf[96];
+  if (std::swprintf(buf, 96, L"%d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second) < 0)
+    return std::wstring();
   return buf;
 }
 

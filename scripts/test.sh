@@ -15,6 +15,9 @@ cmake --preset host >/dev/null
 cmake --build --preset host
 ctest --preset host
 
+echo "== fuzz (native, libFuzzer, every parser of outside input)"
+bash scripts/fuzz.sh "${QV_FUZZ_SECONDS:-20}"
+
 echo "== win32 (mingw-w64, under Wine)"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32

@@ -2,6 +2,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_MAX_DIMENSIONS 4096
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -23,14 +25,38 @@ uint32_t Premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool& hasAlpha)
     }
     return ((uint32_t)a << 24) | ((uint32_t)r << 16) | ((uint32_t)g << 8) | b;
 }
+// Every chunk of the PNG lies within the bytes given. The decoder trusts a
+// chunk's length and would reserve memory for it before reading it.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8) return false;
+    for (int i = 0; i < 8; ++i)
+        if (data[i] != kSignature[i]) return false;
+    size_t pos = 8;
+    while (pos + 12 <= size) {
+        const uint32_t length = (uint32_t)data[pos] << 24 | (uint32_t)data[pos + 1] << 16 |
+                                (uint32_t)data[pos + 2] << 8 | data[pos + 3];
+        if (length > size - pos - 12) return false;
+        if (data[pos + 4] == 'I' && data[pos + 5] == 'E' && data[pos + 6] == 'N' && data[pos + 7] == 'D') return true;
+        pos += 12 + (size_t)length;
+    }
+    return pos == size;
+}
 }  // namespace
 
 bool DecodeImage(const uint8_t* data, size_t size, uint32_t mask, DecodedImage& out) {
     out = DecodedImage();
-    if (!data || size == 0 || size > 0x7FFFFFFF) return false;
+    if (!data || size == 0 || size > 0x7FFFFFFF || !PngChunksFit(data, size)) return false;
     int w = 0, h = 0, n = 0;
+    // The header's size is checked before the decoder allocates anything.
+    if (!stbi_info_from_memory(data, (int)size, &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxImageSide ||
+        h > kMaxImageSide || (long long)w * h > kMaxImagePixels)
+        return false;
     stbi_uc* rgba = stbi_load_from_memory(data, (int)size, &w, &h, &n, 4);
-    if (!rgba) return false;
+    if (!rgba || w > kMaxImageSide || h > kMaxImageSide) {
+        stbi_image_free(rgba);
+        return false;
+    }
     out.width = w;
     out.height = h;
     out.pixels.resize((size_t)w * h);

@@ -1,5 +1,6 @@
 #include "ui/ImageDescriptor.h"
 
+#include <climits>
 #include <cwchar>
 
 #include "ui/AttrSyntax.h"
@@ -78,10 +79,23 @@ void AddPiece(std::vector<ImagePiece>& out, const UiRect& d, const UiRect& s) {
     out.push_back(ImagePiece{d, s});
 }
 
+// Edges cut by corner widths from markup: saturating, so that hostile
+// numbers give an empty piece instead of an overflow.
+int Clamp(long long v) { return (int)(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v); }
+int Add(int a, int b) { return Clamp((long long)a + b); }
+int Sub(int a, int b) { return Clamp((long long)a - b); }
+
+// More copies than this are not tiled but stretched: a one-pixel source over
+// a huge control would otherwise cost a piece per pixel.
+constexpr long long kMaxTiles = 4096;
+
 // The middle part, stretched or tiled along each axis.
 void AddMiddle(std::vector<ImagePiece>& out, const UiRect& d, const UiRect& s, bool xt, bool yt) {
     if (d.Empty() || s.Empty()) return;
-    if (!xt && !yt) {
+    const long long dw = (long long)d.right - d.left, dh = (long long)d.bottom - d.top;
+    const long long sw64 = (long long)s.right - s.left, sh64 = (long long)s.bottom - s.top;
+    const long long tiles = (xt ? (dw + sw64 - 1) / sw64 : 1) * (yt ? (dh + sh64 - 1) / sh64 : 1);
+    if ((!xt && !yt) || tiles > kMaxTiles) {
         AddPiece(out, d, s);
         return;
     }
@@ -112,26 +126,26 @@ std::vector<ImagePiece> NinePartPieces(const UiRect& d, const UiRect& s, const U
     }
     // Middle.
     if (!hole)
-        AddMiddle(out, MakeRect(d.left + c.left, d.top + c.top, d.right - c.right, d.bottom - c.bottom),
-                  MakeRect(s.left + c.left, s.top + c.top, s.right - c.right, s.bottom - c.bottom), xtiled, ytiled);
+        AddMiddle(out, MakeRect(Add(d.left, c.left), Add(d.top, c.top), Sub(d.right, c.right), Sub(d.bottom, c.bottom)),
+                  MakeRect(Add(s.left, c.left), Add(s.top, c.top), Sub(s.right, c.right), Sub(s.bottom, c.bottom)), xtiled, ytiled);
     // Corners.
-    AddPiece(out, MakeRect(d.left, d.top, d.left + c.left, d.top + c.top),
-             MakeRect(s.left, s.top, s.left + c.left, s.top + c.top));
-    AddPiece(out, MakeRect(d.right - c.right, d.top, d.right, d.top + c.top),
-             MakeRect(s.right - c.right, s.top, s.right, s.top + c.top));
-    AddPiece(out, MakeRect(d.left, d.bottom - c.bottom, d.left + c.left, d.bottom),
-             MakeRect(s.left, s.bottom - c.bottom, s.left + c.left, s.bottom));
-    AddPiece(out, MakeRect(d.right - c.right, d.bottom - c.bottom, d.right, d.bottom),
-             MakeRect(s.right - c.right, s.bottom - c.bottom, s.right, s.bottom));
+    AddPiece(out, MakeRect(d.left, d.top, Add(d.left, c.left), Add(d.top, c.top)),
+             MakeRect(s.left, s.top, Add(s.left, c.left), Add(s.top, c.top)));
+    AddPiece(out, MakeRect(Sub(d.right, c.right), d.top, d.right, Add(d.top, c.top)),
+             MakeRect(Sub(s.right, c.right), s.top, s.right, Add(s.top, c.top)));
+    AddPiece(out, MakeRect(d.left, Sub(d.bottom, c.bottom), Add(d.left, c.left), d.bottom),
+             MakeRect(s.left, Sub(s.bottom, c.bottom), Add(s.left, c.left), s.bottom));
+    AddPiece(out, MakeRect(Sub(d.right, c.right), Sub(d.bottom, c.bottom), d.right, d.bottom),
+             MakeRect(Sub(s.right, c.right), Sub(s.bottom, c.bottom), s.right, s.bottom));
     // Edges.
-    AddPiece(out, MakeRect(d.left + c.left, d.top, d.right - c.right, d.top + c.top),
-             MakeRect(s.left + c.left, s.top, s.right - c.right, s.top + c.top));
-    AddPiece(out, MakeRect(d.left + c.left, d.bottom - c.bottom, d.right - c.right, d.bottom),
-             MakeRect(s.left + c.left, s.bottom - c.bottom, s.right - c.right, s.bottom));
-    AddPiece(out, MakeRect(d.left, d.top + c.top, d.left + c.left, d.bottom - c.bottom),
-             MakeRect(s.left, s.top + c.top, s.left + c.left, s.bottom - c.bottom));
-    AddPiece(out, MakeRect(d.right - c.right, d.top + c.top, d.right, d.bottom - c.bottom),
-             MakeRect(s.right - c.right, s.top + c.top, s.right, s.bottom - c.bottom));
+    AddPiece(out, MakeRect(Add(d.left, c.left), d.top, Sub(d.right, c.right), Add(d.top, c.top)),
+             MakeRect(Add(s.left, c.left), s.top, Sub(s.right, c.right), Add(s.top, c.top)));
+    AddPiece(out, MakeRect(Add(d.left, c.left), Sub(d.bottom, c.bottom), Sub(d.right, c.right), d.bottom),
+             MakeRect(Add(s.left, c.left), Sub(s.bottom, c.bottom), Sub(s.right, c.right), s.bottom));
+    AddPiece(out, MakeRect(d.left, Add(d.top, c.top), Add(d.left, c.left), Sub(d.bottom, c.bottom)),
+             MakeRect(s.left, Add(s.top, c.top), Add(s.left, c.left), Sub(s.bottom, c.bottom)));
+    AddPiece(out, MakeRect(Sub(d.right, c.right), Add(d.top, c.top), d.right, Sub(d.bottom, c.bottom)),
+             MakeRect(Sub(s.right, c.right), Add(s.top, c.top), s.right, Sub(s.bottom, c.bottom)));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/SkinArchive.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 
@@ -40,8 +41,14 @@ SRes MemSeek(ISeekInStreamPtr p, Int64* pos, ESzSeek origin) {
     return SZ_OK;
 }
 
-const ISzAlloc kAlloc = {SzAlloc, SzFree};
-const ISzAlloc kAllocTemp = {SzAllocTemp, SzFreeTemp};
+// A skin is a few hundred kilobytes. The archive's header alone decides how
+// much the decoder reserves (dictionary, unpacked folder), so a tiny crafted
+// package could ask for gigabytes: no single block beyond this is granted.
+constexpr size_t kMaxArchiveBlock = 64u << 20;
+void* BoundedAlloc(ISzAllocPtr, size_t size) { return size == 0 || size > kMaxArchiveBlock ? nullptr : std::malloc(size); }
+void BoundedFree(ISzAllocPtr, void* address) { std::free(address); }
+const ISzAlloc kAlloc = {BoundedAlloc, BoundedFree};
+const ISzAlloc kAllocTemp = {BoundedAlloc, BoundedFree};
 
 std::unique_ptr<SkinArchive>& CurrentSlot() {
     static std::unique_ptr<SkinArchive> current;

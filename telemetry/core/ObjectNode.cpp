@@ -54,9 +54,8 @@ std::string ObjectNode::ToJson() const {
   for (const auto& entry : entries_) {
     if (!first) out += ',';
     first = false;
-    out += '"';
-    out += entry.first;
-    out += "\":";
+    AppendJsonString(out, entry.first);
+    out += ':';
     entry.second.AppendJson(out);
   }
   out += '}';

@@ -1,5 +1,6 @@
 #include "telemetry/core/ValueNode.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <locale>
@@ -60,9 +61,40 @@ ValueNode ValueNode::MakeObject(const ObjectNode& value) {
   return v;
 }
 
+namespace {
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes
+// there are not one (overlong forms, surrogates and values past U+10FFFF
+// included).
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = b(i);
+  size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+  const unsigned char d = b(i + 1);
+  if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F))
+    return 0;
+  return n;
+}
+}  // namespace
+
 void AppendJsonString(std::string& out, const std::string& text) {
   out += '"';
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Bytes that are not UTF-8 would make the whole batch unreadable to
+      // the endpoint: each is written as the replacement character.
+      const size_t n = Utf8SequenceAt(text, i);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";  // U+FFFD
+      } else {
+        out.append(text, i, n);
+        i += n - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '\b': out += "\\b"; break;
       case '\t': out += "\\t"; break;
@@ -114,7 +146,8 @@ std::string FormatLocalTime(int64_t seconds, int millis) {
 
 void ValueNode::AppendJson(std::string& out) const {
   switch (kind_) {
-    case Number: out += FormatNumber(number_); break;
+    // JSON has no NaN or infinity.
+    case Number: out += std::isfinite(number_) ? FormatNumber(number_) : "null"; break;
     case Integer: out += std::to_string(integer_); break;
     case String: AppendJsonString(out, text_); break;
     case List:

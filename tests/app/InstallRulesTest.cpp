@@ -44,4 +44,7 @@ TEST(InstallRules, OverrideAndSpaceAndUrl) {
   EXPECT_FALSE(App::ShouldOpenStartUrl(L"http:"));
   EXPECT_TRUE(App::ShouldOpenStartUrl(L"http:/"));
   EXPECT_EQ(App::FormatUpdateTime(2026, 3, 4, 5, 6, 7), L"2026-03-04 05:06:07");
+  EXPECT_EQ(App::FormatUpdateTime(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
+                                  -2147483647 - 1, -2147483647 - 1),
+            L"-2147483648--2147483648--2147483648 -2147483648:-2147483648:-2147483648");
 }

@@ -1,6 +1,7 @@
 // The wire form of values and objects, and the core's input checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "telemetry/core/PropertiesNode.h"
@@ -53,6 +54,20 @@ TEST(ObjectNodeJson, StringEscapesListsAndNesting) {
   ObjectNode raw;
   raw.SetList("l", {std::string("a\x01\x1f\x7f", 4), std::string(1, '\0')});
   EXPECT_EQ(raw.ToJson(), std::string("{\"l\":[\"a\\u0001\\u001f\x7f\",\"\\u0000\"]}"));
+}
+
+TEST(ObjectNodeJson, StaysValidJsonForAnyInput) {
+  // JSON has no NaN or infinity; bytes that are not UTF-8 (which list items
+  // and keys are not checked for) become the replacement character, and keys
+  // are escaped like values.
+  ObjectNode node;
+  node.SetNumber("nan", std::nan(""));
+  node.SetNumber("inf", -HUGE_VAL);
+  node.SetList("l", {"ok \xe4\xb8\xad", "bad \xff\xc3", "\xed\xa0\x80"});
+  node.SetBool("k\"\\\x01", true);
+  EXPECT_EQ(node.ToJson(),
+            "{\"inf\":null,\"k\\\"\\\\\\u0001\":true,"
+            "\"l\":[\"ok \xe4\xb8\xad\",\"bad \xef\xbf\xbd\xef\xbf\xbd\",\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"],\"nan\":null}");
 }
 
 TEST(ObjectNodeJson, DateTimeIsLocalTimeWithMilliseconds) {

@@ -104,4 +104,12 @@ TEST(ImageDescriptor, NinePartGeometry) {
     EXPECT_EQ(tiled[1].dst, MakeRect(8, 2, 14, 8));
     EXPECT_EQ(tiled[2].dst, MakeRect(14, 2, 18, 8));
     EXPECT_EQ(tiled[2].src, MakeRect(2, 2, 6, 8));
+    // A one-pixel source tiled over a huge control is stretched instead of
+    // cut into millions of pieces; corner widths near the int limits saturate.
+    auto huge = NinePartPieces(MakeRect(0, 0, 1 << 30, 1 << 30), MakeRect(0, 0, 1, 1), UiRect(), false, true, true);
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_EQ(huge[0].dst, MakeRect(0, 0, 1 << 30, 1 << 30));
+    auto wild = NinePartPieces(MakeRect(-5, -5, 2147483000, 10), MakeRect(0, 0, 10, 10),
+                               MakeRect(2147483000, 2147483000, -2147483000, 1), false, false, false);
+    EXPECT_LE(wild.size(), 9u);
 }

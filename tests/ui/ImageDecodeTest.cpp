@@ -60,6 +60,16 @@ TEST(ImageDecode, GarbageGivesNoPicture) {
     DecodedImage img;
     EXPECT_FALSE(DecodeImage(junk, sizeof junk, 0, img));
     EXPECT_FALSE(DecodeImage(nullptr, 0, 0, img));
+    // Only PNG is decoded: a valid BMP is refused, as is a PNG whose header
+    // claims more than the largest side a skin picture may have.
+    std::vector<uint8_t> bmp;
+    const uint8_t px[4] = {1, 2, 3, 255};
+    stbi_write_bmp_to_func(Append, &bmp, 1, 1, 4, px);
+    EXPECT_FALSE(DecodeImage(bmp.data(), bmp.size(), 0, img));
+    std::vector<uint8_t> wide = Png(std::vector<uint8_t>(4 * 2, 255), 2, 1);
+    const uint32_t huge = kMaxImageSide + 1;  // width field of IHDR, big-endian, at offset 16
+    wide[16] = uint8_t(huge >> 24), wide[17] = uint8_t(huge >> 16), wide[18] = uint8_t(huge >> 8), wide[19] = uint8_t(huge);
+    EXPECT_FALSE(DecodeImage(wide.data(), wide.size(), 0, img));
     DecodedImage c = SolidColorImage(0x80FFFFFF);
     EXPECT_EQ(c.pixels[0], 0x80808080u);
 }
