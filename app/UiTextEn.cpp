@@ -23,6 +23,12 @@ const UiTextEntry kTexts[] = {
     {L"installDone", L"Done"},
     {L"startProduct", L"Start Sonavex"},
     {L"chooseFolder", L"Choose a folder"},
+    // names of the picture-only controls for screen readers
+    {L"back", L"Back"},
+    {L"minimize", L"Minimize"},
+    {L"close", L"Close"},
+    {L"agreeFirst", L"Please accept the licence first"},
+    {L"installProgress", L"Installation progress"},
     // prompts
     {L"promptTitle", L"Message"},
     {L"notice", L"Notice"},

@@ -22,6 +22,12 @@ const UiTextEntry kTexts[] = {
     {L"installDone", L"安装完成"},
     {L"startProduct", L"立即体验"},
     {L"chooseFolder", L"选择一个文件夹"},
+    // names of the picture-only controls for screen readers
+    {L"back", L"返回"},
+    {L"minimize", L"最小化"},
+    {L"close", L"关闭"},
+    {L"agreeFirst", L"请先同意用户协议"},
+    {L"installProgress", L"安装进度"},
     // prompts
     {L"promptTitle", L"消息框"},
     {L"notice", L"温馨提示"},

@@ -23,6 +23,7 @@ public:
 
     // Sends "click" when visible and enabled.
     virtual bool Activate();
+    bool IsTabStop() const override { return IsKeyboardEnabled(); }
     void SetEnabled(bool enabled = true) override;
     UINT GetButtonState() const { return m_uButtonState; }
 

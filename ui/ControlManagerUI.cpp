@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "ui/AttrSyntax.h"
+#include "ui/AccessibleWindow.h"
+#include "ui/ButtonUI.h"
 #include "ui/OptionUI.h"
 #include "ui/SkinText.h"
 
@@ -34,6 +36,11 @@ CControlManagerUI::CControlManagerUI() {
 CControlManagerUI::~CControlManagerUI() {
     auto& list = Managers();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (m_pAccessible) {
+        m_pAccessible->Detach();
+        m_pAccessible->Release();
+        m_pAccessible = nullptr;
+    }
     ReleaseTree();
     if (m_hOffscreen) DeleteObject(m_hOffscreen);
     if (m_bOwnMeasureDC && m_hMeasureDC) DeleteDC(m_hMeasureDC);
@@ -186,8 +193,8 @@ bool CControlManagerUI::StopControlTimer(CControlUI* control, int localId) {
     return true;
 }
 
-void CControlManagerUI::SetFocus(CControlUI* control) {
-    if (m_hWnd && ::GetFocus() != m_hWnd && control) {
+void CControlManagerUI::SetFocus(CControlUI* control, bool takeWindowFocus) {
+    if (m_hWnd && takeWindowFocus && ::GetFocus() != m_hWnd && control) {
         HWND f = ::GetFocus();
         if (!f || !::IsChild(m_hWnd, f)) ::SetFocus(m_hWnd);
     }
@@ -199,18 +206,145 @@ void CControlManagerUI::SetFocus(CControlUI* control) {
         ev.dwTimestamp = GetTickCount();
         CControlUI* old = m_pFocus;
         m_pFocus = nullptr;
+        if (m_bFocusRing) Invalidate(FocusRingRect(old));
         old->Event(ev);
         RaiseNotification(old, L"killfocus");
     }
     if (!control) return;
     if (control->GetManager() != this || !control->IsVisible() || !control->IsEnabled()) return;
     m_pFocus = control;
+    if (m_bFocusRing) Invalidate(FocusRingRect(control));
+    NotifyAccessible(EVENT_OBJECT_FOCUS, control);
     UiEvent ev;
     ev.Type = UIEVENT_SETFOCUS;
     ev.pSender = control;
     ev.dwTimestamp = GetTickCount();
     control->Event(ev);
     RaiseNotification(control, L"setfocus");
+}
+
+std::vector<CControlUI*> CControlManagerUI::TabStops() const {
+    std::vector<CControlUI*> stops;
+    if (!m_pRoot) return stops;
+    m_pRoot->ForEachControl([&stops](CControlUI* c) {
+        if (c->IsTabStop() && c->IsEnabled() && c->IsShownOnScreen()) stops.push_back(c);
+    });
+    return stops;
+}
+
+bool CControlManagerUI::MoveFocus(bool forward) {
+    std::vector<CControlUI*> stops = TabStops();
+    if (stops.empty()) return false;
+    auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+    size_t next;
+    if (it == stops.end()) {
+        // Focus on a page or nothing: start from the first stop after it in
+        // document order (or before it, backwards).
+        std::vector<CControlUI*> all;
+        if (m_pRoot) m_pRoot->ForEachControl([&all](CControlUI* c) { all.push_back(c); });
+        size_t at = std::find(all.begin(), all.end(), m_pFocus) - all.begin();
+        auto pos = [&all](CControlUI* c) { return (size_t)(std::find(all.begin(), all.end(), c) - all.begin()); };
+        next = forward ? 0 : stops.size() - 1;
+        if (at < all.size()) {
+            if (forward) {
+                for (size_t i = 0; i < stops.size(); ++i)
+                    if (pos(stops[i]) > at) { next = i; break; }
+            } else {
+                for (size_t i = stops.size(); i-- > 0;)
+                    if (pos(stops[i]) < at) { next = i; break; }
+            }
+        }
+    } else {
+        size_t i = it - stops.begin();
+        next = forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+    }
+    // The keyboard leaves a native child (the edit box) for the window, so
+    // that the child closes and the next keys reach the new control.
+    if (m_hWnd && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+    SetFocus(stops[next]);
+    return m_pFocus == stops[next];
+}
+
+CControlUI* CControlManagerUI::FindDefaultAction(CControlUI* within) const {
+    CControlUI* start = within ? within : m_pRoot;
+    CControlUI* found = nullptr;
+    if (!start) return nullptr;
+    start->ForEachControl([&found](CControlUI* c) {
+        if (!found && c->IsDefaultAction() && c->IsTabStop() && c->IsEnabled() && c->IsShownOnScreen()) found = c;
+    });
+    return found;
+}
+
+bool CControlManagerUI::FocusDefaultAction(CControlUI* within) {
+    CControlUI* c = FindDefaultAction(within);
+    if (!c) return false;
+    SetFocus(c, false);
+    return m_pFocus == c;
+}
+
+void CControlManagerUI::ShowFocusRing() {
+    if (m_bFocusRing) return;
+    m_bFocusRing = true;
+    if (m_pFocus) Invalidate(FocusRingRect(m_pFocus));
+}
+
+RECT CControlManagerUI::FocusRingRect(CControlUI* control) const {
+    RECT rc = control->GetPos();
+    ::InflateRect(&rc, kFocusRingGap + kFocusRingWidth, kFocusRingGap + kFocusRingWidth);
+    return rc;
+}
+
+void CControlManagerUI::PaintFocusRing(HDC hdc) {
+    if (!m_bFocusRing || !m_pFocus || !m_pFocus->IsTabStop() || !m_pFocus->IsShownOnScreen()) return;
+    RECT rc = FocusRingRect(m_pFocus);
+    if (m_hWnd) {
+        // Inside the window: a ring at the edge is drawn just within it.
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        ::IntersectRect(&rc, &rc, &client);
+    }
+    HPEN pen = ::CreatePen(PS_INSIDEFRAME, kFocusRingWidth, ToColorRef(m_dwAccentColor));
+    HGDIOBJ oldPen = ::SelectObject(hdc, pen);
+    HGDIOBJ oldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
+    ::RoundRect(hdc, rc.left, rc.top, rc.right, rc.bottom, 2 * kFocusRingRadius, 2 * kFocusRingRadius);
+    ::SelectObject(hdc, oldBrush);
+    ::SelectObject(hdc, oldPen);
+    ::DeleteObject(pen);
+}
+
+bool CControlManagerUI::HandleKeyboardNavigation(const MSG& msg) {
+    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU) {
+        ShowFocusRing();
+        return false;
+    }
+    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.wParam == VK_TAB) {
+        if (::GetKeyState(VK_CONTROL) < 0) return false;
+        ShowFocusRing();
+        MoveFocus(::GetKeyState(VK_SHIFT) >= 0);
+        return true;
+    }
+    if (msg.wParam == VK_RETURN) {
+        // A push button presses itself; from anything else Return presses
+        // the main action, when the window has one.
+        CControlUI* f = m_pFocus;
+        if (f && f->IsShownOnScreen() && f->GetInterface(L"Button") && !f->GetInterface(L"Option")) return false;
+        CControlUI* action = FindDefaultAction();
+        if (!action) return false;
+        if (CButtonUI* button = static_cast<CButtonUI*>(action->GetInterface(L"Button"))) {
+            if (m_hWnd && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+            SetFocus(button);
+            button->Activate();
+        }
+        return true;
+    }
+    return false;
+}
+
+void CControlManagerUI::NotifyAccessible(DWORD event, CControlUI* control) {
+    if (!m_hWnd || !m_pRoot) return;
+    long id = CAccessibleWindow::ChildIdOf(*this, control);
+    if (id > 0) ::NotifyWinEvent(event, m_hWnd, OBJID_CLIENT, id);
 }
 
 void CControlManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
@@ -246,6 +380,8 @@ void CControlManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* v
         m_dwDefaultLinkColor = ParseColor(value);
     } else if (n == L"linkhoverfontcolor") {
         m_dwDefaultLinkHoverColor = ParseColor(value);
+    } else if (n == L"accentcolor") {
+        m_dwAccentColor = ParseColor(value);
     } else if (n == L"selectedcolor") {
         m_dwDefaultSelectedBkColor = ParseColor(value);
     } else if (n == L"showdirty" || n == L"noactivate" || n == L"opacity" || n == L"layeredopacity" ||
@@ -362,6 +498,7 @@ void CControlManagerUI::PaintTo(HDC hdc, const RECT& rcPaint, int width, int hei
     LayoutIfNeeded(width, height);
     if (!m_pRoot) return;
     m_pRoot->DoPaint(hdc, rcPaint);
+    PaintFocusRing(hdc);
 }
 
 void CControlManagerUI::EndHoverAndPress() {
@@ -408,6 +545,7 @@ bool CControlManagerUI::TranslateMessage(const MSG* msg) {
         if (std::find(Managers().begin(), Managers().end(), m) == Managers().end()) continue;
         if (!m->m_hWnd) continue;
         if (msg->hwnd == m->m_hWnd || ::IsChild(m->m_hWnd, msg->hwnd)) {
+            if (m->HandleKeyboardNavigation(*msg)) return true;
             LRESULT r = 0;
             if (m->PreMessageHandler(msg->message, msg->wParam, msg->lParam, r)) return true;
         }
@@ -422,6 +560,26 @@ bool CControlManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     case WM_SKINUI_DELAYED_NOTIFY:
         DrainDelayed();
         return true;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
+        if (!m_pAccessible) {
+            // The tree is marshalled through COM, which this thread needs.
+            static thread_local HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            (void)com;
+            m_pAccessible = new CAccessibleWindow(this);
+        }
+        lRes = ::LresultFromObject(IID_IAccessible, wParam, m_pAccessible);
+        return true;
+    case WM_SKINUI_ACCESSIBLE_ACTION: {
+        CControlUI* c = reinterpret_cast<CControlUI*>(lParam);
+        std::vector<CControlUI*> all = CAccessibleWindow::Elements(*this);
+        if (std::find(all.begin(), all.end(), c) == all.end() || !c->IsEnabled()) return true;
+        if (auto* button = static_cast<CButtonUI*>(c->GetInterface(L"Button"))) {
+            SetFocus(button);
+            button->Activate();
+        }
+        return true;
+    }
     case WM_CLOSE:
         EndHoverAndPress();
         SetFocus(nullptr);

@@ -19,6 +19,12 @@
 namespace SkinUI {
 
 class COptionUI;
+class CAccessibleWindow;
+
+// The focus ring: its line width, its gap to the control and its corner radius.
+constexpr int kFocusRingWidth = 2;
+constexpr int kFocusRingGap = 1;
+constexpr int kFocusRingRadius = 4;
 
 class CControlManagerUI {
 public:
@@ -59,8 +65,31 @@ public:
     bool StopControlTimer(CControlUI* control, int localId);
     const TimerTable& Timers() const { return m_timers; }
 
-    void SetFocus(CControlUI* control);
+    // Gives control the focus; takeWindowFocus also gives the window the
+    // keyboard focus (a user action), otherwise only the control is marked.
+    void SetFocus(CControlUI* control, bool takeWindowFocus = true);
     CControlUI* GetFocus() const { return m_pFocus; }
+
+    // Keyboard path: the tab stops shown on screen, in document order (the
+    // skins' reading order), and moving along them with wrap-around.
+    std::vector<CControlUI*> TabStops() const;
+    bool MoveFocus(bool forward);
+    // The first shown, enabled default action inside within (the root when
+    // null), or null.
+    CControlUI* FindDefaultAction(CControlUI* within = nullptr) const;
+    // Marks the default action inside within as focused (without taking the
+    // window's keyboard focus); false when there is none.
+    bool FocusDefaultAction(CControlUI* within = nullptr);
+    // The focus ring is drawn once the keyboard has been used in the window.
+    bool FocusRingShown() const { return m_bFocusRing; }
+    void ShowFocusRing();
+    // Where the ring around control is drawn (its rectangle grown by the ring).
+    RECT FocusRingRect(CControlUI* control) const;
+    DWORD GetAccentColor() const { return m_dwAccentColor; }
+
+    // Tells screen readers that control (an element of the window's
+    // accessibility tree) changed: focus, name, value or state event.
+    void NotifyAccessible(DWORD event, CControlUI* control);
     CControlUI* GetHover() const { return m_pEventHover; }
 
     // Window attributes of the skin's Window element.
@@ -115,6 +144,8 @@ private:
     void DrainDelayed();
     void EndHoverAndPress();
     void ClearTimers();
+    bool HandleKeyboardNavigation(const MSG& msg);
+    void PaintFocusRing(HDC hdc);
 
     HWND m_hWnd = nullptr;
     HDC m_hMeasureDC = nullptr;
@@ -142,6 +173,9 @@ private:
     DWORD m_dwDefaultFontColor = 0xFF000000, m_dwDefaultDisabledColor = 0xFFA7A6AA;
     DWORD m_dwDefaultLinkColor = 0xFF0000FF, m_dwDefaultLinkHoverColor = 0xFFD3215F,
           m_dwDefaultSelectedBkColor = 0xFFBAE4FF;
+    DWORD m_dwAccentColor = 0xFF1675FE;
+    CAccessibleWindow* m_pAccessible = nullptr;  // made at the first WM_GETOBJECT
+    bool m_bFocusRing = false;
     bool m_bUpdateNeeded = false, m_bFirstLayout = true, m_bMouseTracking = false, m_bMouseCapture = false;
     POINT m_ptLastMousePos = {-1, -1};
     HBITMAP m_hOffscreen = nullptr;

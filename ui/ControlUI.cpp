@@ -33,6 +33,7 @@ void CControlUI::SetText(const std::wstring& text) {
     if (m_sText == text) return;
     m_sText = text;
     Invalidate();
+    if (m_pManager) m_pManager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, this);
 }
 
 void CControlUI::SetPos(RECT rc, bool invalidate) {
@@ -212,9 +213,19 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
         m_bFloat = ParseBool(value) || std::wcschr(value, L',') != nullptr;
     } else if (n == L"menu") {
         m_bMenuUsed = ParseBool(value);
+    } else if (n == L"accname") {
+        m_sAccName = ResolveSkinText(value);
+    } else if (n == L"default") {
+        m_bDefaultAction = ParseBool(value);
     } else {
         m_customAttributes[n] = value;
     }
+}
+
+bool CControlUI::IsShownOnScreen() const {
+    for (const CControlUI* c = this; c; c = c->m_pParent)
+        if (!c->IsVisible()) return false;
+    return true;
 }
 
 void CControlUI::ApplyAttributeList(const std::wstring& list) {

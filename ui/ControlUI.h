@@ -36,6 +36,8 @@ public:
     CControlUI* GetParent() const { return m_pParent; }
 
     virtual std::wstring GetText() const { return m_sText; }
+    // The name a screen reader gives a control without text ("accname").
+    const std::wstring& GetAccessibleName() const { return m_sAccName; }
     virtual void SetText(const std::wstring& text);
 
     RECT GetPos() const { return m_rcItem; }
@@ -70,6 +72,14 @@ public:
     bool IsKeyboardEnabled() const { return m_bKeyboardEnabled; }
     void SetKeyboardEnabled(bool e) { m_bKeyboardEnabled = e; }
     bool IsFocused() const { return m_bFocused; }
+    // Reached with Tab and Shift+Tab (buttons, options, edits).
+    virtual bool IsTabStop() const { return false; }
+    // The main action of its page or prompt ("default" attribute): focused
+    // when the page opens, pressed by Return from a control that has no use
+    // for it (an edit, an option, no control).
+    bool IsDefaultAction() const { return m_bDefaultAction; }
+    // Shown and not hidden by any ancestor.
+    bool IsShownOnScreen() const;
     void SetFocused(bool f) { m_bFocused = f; }
     virtual void SetFocus();
     bool IsFloat() const { return m_bFloat; }
@@ -119,7 +129,7 @@ protected:
 
     CControlManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
-    std::wstring m_sName, m_sText, m_sToolTip, m_sUserData;
+    std::wstring m_sName, m_sText, m_sToolTip, m_sUserData, m_sAccName;
     RECT m_rcItem = {0, 0, 0, 0};
     RECT m_rcPaint = {0, 0, 0, 0};
     UiRect m_rcPadding;
@@ -127,7 +137,8 @@ protected:
     UiSize m_cxyMin{0, 0};
     UiSize m_cxyMax{9999, 9999};
     bool m_bVisible = true, m_bInternVisible = true, m_bEnabled = true, m_bMouseEnabled = true,
-         m_bKeyboardEnabled = true, m_bFocused = false, m_bFloat = false, m_bMenuUsed = false;
+         m_bKeyboardEnabled = true, m_bFocused = false, m_bFloat = false, m_bMenuUsed = false,
+         m_bDefaultAction = false;
     DWORD m_dwBackColor = 0, m_dwBackColor2 = 0, m_dwBackColor3 = 0;
     DWORD m_dwBorderColor = 0, m_dwFocusBorderColor = 0;
     UiRect m_rcBorderSize;

@@ -41,6 +41,7 @@ public:
     void* GetInterface(const wchar_t* name) override;
 
     void SetText(const std::wstring& text) override;
+    bool IsTabStop() const override { return IsKeyboardEnabled(); }
     void SetEnabled(bool enabled = true) override;
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;

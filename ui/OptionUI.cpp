@@ -44,6 +44,7 @@ void COptionUI::SetChecked(bool value, bool notify) {
     }
     if (m_pManager && notify) m_pManager->RaiseNotification(this, L"selectchanged");
     Invalidate();
+    if (m_pManager) m_pManager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
 }
 
 bool COptionUI::Activate() {

@@ -1,5 +1,7 @@
 #include "ui/ProgressUI.h"
 
+#include "ui/ControlManagerUI.h"
+
 #include <cwchar>
 
 #include "ui/AttrSyntax.h"
@@ -34,6 +36,7 @@ void CProgressUI::SetProgress(int v) {
     if (v == m_nValue) return;
     m_nValue = v;
     Invalidate();
+    if (m_pManager) m_pManager->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
 }
 
 RECT CProgressUI::ForeDestination() {

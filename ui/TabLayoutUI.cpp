@@ -52,10 +52,22 @@ bool CTabLayoutUI::SelectChild(int index, bool notify) {
     if (index == m_iCurSel) return true;
     int old = m_iCurSel;
     m_iCurSel = index;
+    // The shown page takes the focus, and within it its main action, unless
+    // the focus is elsewhere in the window (a title-bar tab switching its
+    // page must not pull the focus out of the content).
+    bool takeFocus = false;
+    if (m_pManager) {
+        CControlUI* f = m_pManager->GetFocus();
+        while (f && f != this) f = f->GetParent();
+        takeFocus = !m_pManager->GetFocus() || f == this;
+    }
     for (int i = 0; i < GetCount(); ++i) {
         if (i == index) {
             m_items[i]->SetVisible(true);
-            if (m_pManager) m_items[i]->SetFocus();
+            if (takeFocus) {
+                m_items[i]->SetFocus();
+                m_pManager->FocusDefaultAction(m_items[i]);
+            }
         } else {
             m_items[i]->SetVisible(false);
         }

@@ -105,5 +105,8 @@ inline COLORREF ToColorRef(DWORD argb) {
 
 // Private window message on which delayed notifications are drained.
 const UINT WM_SKINUI_DELAYED_NOTIFY = WM_APP + 1;
+// Private window message on which a screen reader's default action is done
+// (lParam: the control).
+const UINT WM_SKINUI_ACCESSIBLE_ACTION = WM_APP + 2;
 
 }  // namespace SkinUI

@@ -254,6 +254,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_pm.AttachRoot(root);
     m_pm.AddNotifier(this);
     OnWindowReady();
+    // The window opens with its main action focused.
+    if (!m_pm.GetFocus() || !m_pm.GetFocus()->IsTabStop()) m_pm.FocusDefaultAction();
     return 0;
 }
 

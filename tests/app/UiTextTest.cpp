@@ -115,6 +115,23 @@ TEST(UiText, ChineseTableGivesTheOriginalSkinTexts) {
   SkinUI::SetTextLookup(nullptr);
 }
 
+// The names the skins give picture-only controls for screen readers exist in
+// both languages.
+TEST(UiText, AccessibleNamesOfTheSkinsExistInBothTables) {
+  int names = 0;
+  for (const char* skin : kSkins) {
+    std::string xml = ReadFile(SourceDir() + "/skin/" + skin);
+    std::regex re("\\baccname=\"%\\[([A-Za-z]+)\\]\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it) {
+      std::wstring id = Wide((*it)[1]);
+      EXPECT_NE(FindUiText(UiLanguage::kChinese, id), nullptr) << skin;
+      EXPECT_NE(FindUiText(UiLanguage::kEnglish, id), nullptr) << skin;
+      ++names;
+    }
+  }
+  EXPECT_GE(names, 10);
+}
+
 TEST(UiText, TokensResolveOnlyWhenWholeAndKnown) {
   SkinUI::SetTextLookup([](const std::wstring& id) { return FindUiText(UiLanguage::kEnglish, id); });
   const struct {

@@ -557,3 +557,85 @@ TEST(Controls, SkinsLayOutToTheirRectangles) {
                                             << "," << got.right << "," << got.bottom;
     }
 }
+
+namespace {
+std::vector<std::wstring> StopNames(CControlManagerUI& pm) {
+    std::vector<std::wstring> names;
+    for (CControlUI* c : pm.TabStops()) names.push_back(c->GetName());
+    return names;
+}
+}  // namespace
+
+// The keyboard path of each page and prompt: the shown buttons, options and
+// edits in reading order, and the main action each opens with.
+TEST(Controls, TabStopsAndMainActionOfEveryPageAndPrompt) {
+    ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
+    const struct {
+        const wchar_t* skin;
+        int page;
+        std::vector<std::wstring> stops;
+        const wchar_t* action;
+    } cases[] = {
+        {L"MainWnd.xml", 0, {L"minbtn", L"closebtn", L"defaultInstallBtn", L"customeBtn"}, L"defaultInstallBtn"},
+        {L"MainWnd.xml", 1,
+         {L"minbtn", L"closebtn", L"installDirEdit", L"chDirBtn", L"createDSCb", L"createQSCb", L"customeInstallBtn"},
+         L"customeInstallBtn"},
+        {L"MainWnd.xml", 2, {L"minbtn", L"closebtn"}, nullptr},
+        {L"MainWnd.xml", 3, {L"minbtn", L"closebtn", L"openProduceBtn"}, L"openProduceBtn"},
+        {L"ExitTipWnd.xml", -1, {L"closebtn", L"okBtn", L"cancelBtn"}, L"cancelBtn"},
+        {L"NetworkTipWnd.xml", -1, {L"closebtn", L"cancelBtn", L"okBtn"}, L"okBtn"},
+        {L"InstalledPathTipWnd.xml", -1, {L"closebtn", L"cancelBtn", L"okBtn"}, L"okBtn"},
+        {L"MessageBox1Wnd.xml", -1, {L"closebtn"}, L"closebtn"},
+        {L"MessageBox2Wnd.xml", -1, {L"closebtn"}, L"closebtn"},
+    };
+    for (const auto& c : cases) {
+        Built w(c.skin);
+        ASSERT_NE(w.root, nullptr);
+        if (c.page >= 0) {
+            auto* tab = static_cast<CTabLayoutUI*>(w.pm.FindByName(L"mainTabLt")->GetInterface(L"TabLayout"));
+            ASSERT_TRUE(tab->SelectChild(c.page));
+        }
+        EXPECT_EQ(StopNames(w.pm), c.stops) << c.skin << " page " << c.page;
+        CControlUI* action = w.pm.FindDefaultAction();
+        EXPECT_EQ(action ? action->GetName() : L"", c.action ? c.action : L"") << c.skin << " page " << c.page;
+    }
+}
+
+// Tab wraps at both ends, skips disabled and hidden controls, and a page
+// switch focuses the new page's main action unless the focus is outside
+// the tab layout.
+TEST(Controls, FocusMovesAlongThePathAndLandsOnTheMainAction) {
+    ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
+    Built w(L"MainWnd.xml");
+    ASSERT_NE(w.root, nullptr);
+    auto* tab = static_cast<CTabLayoutUI*>(w.pm.FindByName(L"mainTabLt")->GetInterface(L"TabLayout"));
+    ASSERT_TRUE(tab->SelectChild(1));
+    ASSERT_NE(w.pm.GetFocus(), nullptr);
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"customeInstallBtn");
+    ASSERT_TRUE(w.pm.MoveFocus(true));
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"minbtn");  // wraps to the top
+    ASSERT_TRUE(w.pm.MoveFocus(false));
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"customeInstallBtn");
+    w.pm.FindByName(L"createQSCb")->SetEnabled(false);
+    w.pm.FindByName(L"chDirBtn")->SetVisible(false);
+    std::vector<std::wstring> back;
+    for (int i = 0; i < 4; ++i) {
+        w.pm.MoveFocus(false);
+        back.push_back(w.pm.GetFocus()->GetName());
+    }
+    EXPECT_EQ(back, (std::vector<std::wstring>{L"createDSCb", L"installDirEdit", L"closebtn", L"minbtn"}));
+    // Focus on a title button: switching the page leaves it there.
+    w.pm.SetFocus(w.pm.FindByName(L"closebtn"));
+    ASSERT_TRUE(tab->SelectChild(3));
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"closebtn");
+    // Focus in the content: the new page's main action takes it.
+    w.pm.SetFocus(nullptr);
+    ASSERT_TRUE(tab->SelectChild(0));
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"defaultInstallBtn");
+    ASSERT_TRUE(tab->SelectChild(3));
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"openProduceBtn");
+    // From a page with no stops after the focus, Tab goes round to the first.
+    ASSERT_TRUE(tab->SelectChild(2));
+    ASSERT_TRUE(w.pm.MoveFocus(true));
+    EXPECT_EQ(w.pm.GetFocus()->GetName(), L"minbtn");
+}

@@ -22,6 +22,7 @@ EXE = os.path.join(BUILD, "bin", "QuelvoxSetup.exe")
 PACKAGE = os.path.join(BUILD, "tools", "setup_package", "setup_package.exe")
 PRODUCT = os.path.join(BUILD, "tools", "setup_package", "product", "Quelvox.exe")
 UNINSTALLER = os.path.join(BUILD, "tools", "uninstaller", "uninstaller.exe")
+MSAA_PROBE = os.path.join(BUILD, "bin", "MsaaProbe.exe")
 DL_PORT = int(os.environ.get("QV_E2E_DL_PORT", "18340"))
 COLLECT_PORT = int(os.environ.get("QV_E2E_COLLECT_PORT", "18274"))  # the collection endpoint built into the installer (QV_COLLECT_URL)
 DEFAULT_DIR = r"C:\Program Files\Quelvox"
@@ -510,6 +511,129 @@ def low_disk(c):
         subprocess.run(["umount", "-l", small], stderr=subprocess.DEVNULL)
 
 
+def keyboard_installation(c):
+    """The whole installation without the mouse: Tab to the custom page, a
+    folder typed in, a shortcut unticked, Return to install and Return on
+    the finish button."""
+    c.download_server()
+    cmd = os.path.join(c.work, "cmdline.txt")
+    c.scenario("cmdline %s\ndefault\n" % win_path(cmd))
+    run = c.run(c.url())
+    run.find_window()
+    subprocess.run(["xdotool", "windowactivate", "--sync", run.wid], env=c.machine.env(), stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    c.shot(run, "kb-welcome-no-ring")
+    run.press("Tab")  # from the install button to the custom-install link
+    c.shot(run, "kb-welcome-ring")
+    run.press("Return")
+    run.wait_log("PAGE", "1", 10)
+    # The custom page opens on its install button; back to the folder box.
+    run.press("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    run.press("ctrl+a", "BackSpace")
+    run.type_text(r"C:\Keyboard Apps")
+    run.press("Tab", "Tab", "space")  # past the folder button to the desktop shortcut: unticked
+    c.shot(run, "kb-custom")
+    run.press("Return")  # from a check box Return presses the page's install button
+    run.wait_log("PAGE", "2", 20)
+    run.wait_log("PAGE", "3", 120)
+    time.sleep(1)
+    c.shot(run, "kb-finished")
+    target = r"C:\Keyboard Apps\Quelvox"
+    check(c.machine.reg_query("InstallPath") == target, "installed into the typed folder")
+    cl = open(cmd, encoding="utf-8").read()
+    check("-dsc=false" in cl and "-ssc=true" in cl, "package got -dsc=false -ssc=true")
+    run.press("Return")
+    check(run.wait_exit(30) == 0, "Return on the finish button ends the installer")
+    shutil.rmtree(os.path.join(c.machine.c_drive(), "Keyboard Apps"), ignore_errors=True)
+
+
+def _named(children, name):
+    got = [ch for ch in children if ch["name"] == name]
+    check(len(got) == 1, "one element named %s (of %s)" % (name, [ch["name"] for ch in children]))
+    return got[0]
+
+
+def screen_reader(c):
+    """A screen reader in another process reads each page's tree (names,
+    roles, states, places, the progress value), presses controls through it
+    and hears the focus, name and value events; in English as in Chinese."""
+    c.download_server()
+    c.scenario("sleep 3000\ndefault\n")
+    msaa = qvgui.Msaa(c.machine, MSAA_PROBE)
+    run = c.run(c.url("rate=400000"))
+    run.find_window()
+    wx, wy, _, _ = run.geometry(run.wid)
+    window, kids = msaa.tree("Sonavex")
+    check(window["name"] == "Sonavex", "the client object carries the window title")
+    install = _named(kids, "立即安装")
+    check(install["role"] == qvgui.ROLE_PUSHBUTTON and install["action"] == "Press", "立即安装 is a push button")
+    check(install["state"] & qvgui.STATE_FOCUSED, "the main action has the focus when the window opens")
+    check(install["rect"] == (wx + 183, wy + 225, wx + 417, wy + 275), "立即安装 at its screen rectangle")
+    for name in ("自定义安装", "最小化", "关闭"):
+        check(_named(kids, name)["role"] == qvgui.ROLE_PUSHBUTTON, "%s is a push button" % name)
+    check(_named(kids, "Sonavex")["role"] == qvgui.ROLE_STATICTEXT, "the logo picture is named")
+    check(not [k for k in kids if k["name"] in ("安装路径：", "已同意", "立即体验")], "hidden pages and controls are not in the tree")
+    # Pressed through the tree: the custom page.
+    check(msaa.do("Sonavex", "自定义安装"), "default action of 自定义安装")
+    run.wait_log("PAGE", "1", 10)
+    _, kids = msaa.tree("Sonavex")
+    edits = [k for k in kids if k["role"] == qvgui.ROLE_TEXT]
+    check(len(edits) == 1 and edits[0]["name"] == "安装路径：" and edits[0]["value"] == DEFAULT_DIR,
+          "the folder box is an edit named by its label, holding the folder")
+    ds = _named(kids, "创建桌面快捷方式")
+    check(ds["role"] == qvgui.ROLE_CHECKBUTTON and ds["state"] & qvgui.STATE_CHECKED and ds["action"] == "Uncheck",
+          "the desktop shortcut is a ticked check box")
+    check(_named(kids, "返回")["role"] == qvgui.ROLE_PUSHBUTTON, "the picture-only back button is named")
+    check(_named(kids, "立即安装")["state"] & qvgui.STATE_FOCUSED, "the custom page opens on its install button")
+    check(msaa.do("Sonavex", "创建桌面快捷方式"), "untick through the tree")
+    time.sleep(0.5)
+    _, kids = msaa.tree("Sonavex")
+    check(not _named(kids, "创建桌面快捷方式")["state"] & qvgui.STATE_CHECKED, "the desktop shortcut is unticked")
+    events = os.path.join(c.work, "events.txt")
+    watcher = msaa.watch("Sonavex", 40, events)
+    qvgui.wait_for(lambda: os.path.exists(events) and b"watching" in open(events, "rb").read(), 20, "event watcher")
+    check(msaa.do("Sonavex", "立即安装"), "install through the tree")
+    run.wait_log("PAGE", "2", 20)
+    time.sleep(2)
+    _, kids = msaa.tree("Sonavex")
+    bars = [k for k in kids if k["role"] == qvgui.ROLE_PROGRESSBAR]
+    check(len(bars) == 1 and bars[0]["value"].endswith("%") and bars[0]["name"] == "安装进度",
+          "the progress bar is named and gives its percent (%s)" % bars)
+    labels = [k for k in kids if k["name"].startswith("正在安装中:")]
+    check(len(labels) == 1, "the progress label is read")
+    check(not [k for k in kids if k["name"] in ("最小化", "关闭")], "no title buttons on the progress page")
+    run.wait_log("PAGE", "3", 120)
+    time.sleep(1)
+    _, kids = msaa.tree("Sonavex")
+    check(_named(kids, "立即体验")["state"] & qvgui.STATE_FOCUSED, "the finished page opens on its button")
+    watcher.terminate()
+    watcher.wait()
+    seen = open(events, "rb").read().decode("utf-8", "replace").splitlines()
+    kinds = {line.split("\t")[1] for line in seen if line.startswith("event")}
+    print("events:", sorted(kinds), len(seen))
+    check("value" in kinds, "value-change events of the progress bar")
+    check("name" in kinds, "name-change events of the progress label")
+    check("focus" in kinds, "focus events")
+    check(msaa.do("Sonavex", "立即体验"), "finish through the tree")
+    check(run.wait_exit(30) == 0, "exit 0")
+    # The exit prompt and the English tree.
+    c.machine.reset()
+    run = c.run(c.url(), "-lang=en", name="english")
+    run.find_window()
+    _, kids = msaa.tree("Sonavex")
+    check(_named(kids, "Install now")["state"] & qvgui.STATE_FOCUSED, "English names: Install now")
+    _named(kids, "Customize")
+    _named(kids, "Close")
+    run.click_main("closebtn")
+    run.wait_prompt("ExitTipWnd.xml")
+    _, kids = msaa.tree("Message")
+    check(_named(kids, "Quit the setup?")["role"] == qvgui.ROLE_STATICTEXT, "the English question is read")
+    check(_named(kids, "No")["state"] & qvgui.STATE_FOCUSED, "the exit prompt opens on No")
+    _named(kids, "Yes")
+    check(msaa.do("Message", "Yes"), "Yes through the tree")
+    check(run.wait_exit(30) == 0, "Yes ends the installer")
+
+
 def english_installation(c):
     """An English user: the window follows the user's language (and -lang
     overrides it), while the collector still receives the Chinese names."""
@@ -556,7 +680,8 @@ def english_installation(c):
     run.kill()
 
 
-SCENARIOS = {f.__name__: f for f in (english_installation, default_installation, second_instance, download_failure_retry,
+SCENARIOS = {f.__name__: f for f in (screen_reader, english_installation, keyboard_installation, default_installation,
+                                     second_instance, download_failure_retry,
                                      download_failure_retry_system_service, refused_package_retry,
                                      install_failure, existing_installation, failed_uninstall,
                                      late_uninstall_error,

@@ -276,6 +276,11 @@ class Installer:
         subprocess.run(["xdotool", "key", "--window", wid] + list(keys), env=env)
         time.sleep(0.5)
 
+    def press(self, *keys):
+        """Keys as the user types them, to the window that has the keyboard."""
+        subprocess.run(["xdotool", "key", "--delay", "120"] + list(keys), env=self.machine.env())
+        time.sleep(0.6)
+
     def type_text(self, text):
         subprocess.run(["xdotool", "type", "--delay", "20", text], env=self.machine.env())
 
@@ -305,6 +310,46 @@ class Installer:
             self.proc.kill()
             self.proc.wait()
         self.err.close()
+
+
+class Msaa:
+    """The screen-reader client (tests/app/msaa/MsaaProbe.exe) run in the
+    installer's Wine prefix."""
+
+    def __init__(self, machine, exe):
+        self.machine = machine
+        self.exe = exe
+
+    def tree(self, title):
+        r = self.machine.wine(self.exe, "tree", title, timeout=60)
+        if r.returncode != 0:
+            raise AssertionError("MsaaProbe tree %s: exit %d %s" % (title, r.returncode, r.stderr[-300:]))
+        window, children = None, []
+        for line in r.stdout.decode("utf-8").splitlines():
+            f = line.split("\t")
+            if f[0] == "window":
+                window = {"role": int(f[1], 16), "state": int(f[2], 16), "name": f[3]}
+            elif f[0] == "child":
+                l, t, w, h = (int(v) for v in f[4].split(","))
+                children.append({"id": int(f[1]), "role": int(f[2], 16), "state": int(f[3], 16),
+                                 "rect": (l, t, l + w, t + h), "name": f[5], "value": f[6], "action": f[7]})
+        return window, children
+
+    def do(self, title, name):
+        r = self.machine.wine(self.exe, "do", title, name, timeout=60)
+        return r.returncode == 0
+
+    def watch(self, title, seconds, out):
+        """Starts recording the window's events into out; returns the process."""
+        f = open(out, "wb")
+        env = self.machine.env(WINEDEBUG="-all")
+        return subprocess.Popen([self.machine.runner, self.exe, "events", title, str(seconds)], env=env,
+                                stdout=f, stderr=subprocess.DEVNULL)
+
+
+# MSAA roles and states the tests read.
+ROLE_STATICTEXT, ROLE_TEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_PROGRESSBAR = 0x29, 0x2A, 0x2B, 0x2C, 0x30
+STATE_UNAVAILABLE, STATE_FOCUSED, STATE_CHECKED, STATE_INVISIBLE, STATE_FOCUSABLE = 0x1, 0x4, 0x10, 0x8000, 0x100000
 
 
 def collected_events(workdir):
