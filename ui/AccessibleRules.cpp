@@ -41,6 +41,7 @@ long AccessibleState(const AccessibleFacts& f) {
   if (f.kind == AccessibleKind::kCheckBox && f.checked) s |= kStateChecked;
   if (f.kind == AccessibleKind::kLabel || f.kind == AccessibleKind::kProgress) s |= kStateReadOnly;
   if (!f.onScreen) s |= kStateInvisible | kStateOffscreen;
+  if (f.secret) s |= kStateProtected;
   return s;
 }
 

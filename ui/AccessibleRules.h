@@ -16,6 +16,7 @@ struct AccessibleFacts {
   bool focusable = false;
   bool checked = false;
   bool onScreen = true;  // shown, with a non-empty rectangle
+  bool secret = false;   // a password edit: its text is never given out
 };
 
 // MSAA roles and states (oleacc.h values).
@@ -32,6 +33,7 @@ constexpr long kStateReadOnly = 0x40;
 constexpr long kStateInvisible = 0x8000;
 constexpr long kStateOffscreen = 0x10000;
 constexpr long kStateFocusable = 0x100000;
+constexpr long kStateProtected = 0x20000000;
 
 // Buttons, check boxes, edits and progress bars always; labels only with a
 // name (spacers and pictures without a name say nothing).

@@ -2,6 +2,7 @@
 
 #include "ui/ButtonUI.h"
 #include "ui/ControlManagerUI.h"
+#include "ui/EditUI.h"
 #include "ui/OptionUI.h"
 #include "ui/ProgressUI.h"
 
@@ -39,6 +40,7 @@ AccessibleFacts CAccessibleWindow::FactsOf(CControlUI* c, CControlUI* focus) {
     f.focusable = c->IsTabStop();
     f.focused = c == focus;
     if (auto* o = static_cast<COptionUI*>(c->GetInterface(L"Option"))) f.checked = o->IsChecked();
+    if (auto* e = static_cast<CEditUI*>(c->GetInterface(L"Edit"))) f.secret = e->IsPassword();
     RECT rc = c->GetPos();
     f.onScreen = c->IsShownOnScreen() && rc.right > rc.left && rc.bottom > rc.top;
     return f;
@@ -153,7 +155,8 @@ HRESULT CAccessibleWindow::get_accValue(VARIANT child, BSTR* value) {
         *value = ToBstr(ProgressValueText(p->ProgressValue(), p->GetMinValue(), p->GetMaxValue()));
         return S_OK;
     }
-    if (c->GetInterface(L"Edit")) {
+    if (auto* e = static_cast<CEditUI*>(c->GetInterface(L"Edit"))) {
+        if (e->IsPassword()) return S_FALSE;  // a screen reader never reads a password out
         *value = ToBstr(c->GetText());
         return S_OK;
     }

@@ -34,6 +34,9 @@ TEST(AccessibleRules, ElementsRolesStatesAndActions) {
         // a label with nothing to say, a spacer
         {{AccessibleKind::kLabel, false, true, false, false, false, true}, false, kRoleStaticText, kStateReadOnly, L""},
         {{AccessibleKind::kOther, true, true, false, false, false, true}, false, kRoleClient, 0, L""},
+        // a password edit is protected
+        {{AccessibleKind::kEdit, true, true, false, true, false, true, true}, true, kRoleText,
+         kStateFocusable | kStateProtected, L""},
         // cut away by its ancestors
         {{AccessibleKind::kLabel, true, true, false, false, false, false}, true, kRoleStaticText,
          kStateReadOnly | kStateInvisible | kStateOffscreen, L""},

@@ -587,6 +587,7 @@ TEST(Controls, TabStopsAndMainActionOfEveryPageAndPrompt) {
         {L"InstalledPathTipWnd.xml", -1, {L"closebtn", L"cancelBtn", L"okBtn"}, L"okBtn"},
         {L"MessageBox1Wnd.xml", -1, {L"closebtn"}, L"closebtn"},
         {L"MessageBox2Wnd.xml", -1, {L"closebtn"}, L"closebtn"},
+        {L"ProxyAuthWnd.xml", -1, {L"closebtn", L"userEdit", L"passEdit", L"cancelBtn", L"okBtn"}, L"okBtn"},
     };
     for (const auto& c : cases) {
         Built w(c.skin);
