@@ -130,3 +130,52 @@ TEST_F(LogFileTest, AnUnopenableFileLosesLinesButNeverBlocks) {
   EXPECT_FALSE(log.Flush(100));
   log.Stop();
 }
+
+namespace {
+
+bool g_flushOnCrash = true;
+
+// The crash filter of the child below: the installer's own calls the same
+// flush with the same limit. The process then ends at once, as it may on a
+// user's machine, taking the writer thread with it.
+LONG WINAPI FlushOnCrash(EXCEPTION_POINTERS*) {
+  if (g_flushOnCrash) Utils::LogFile::Instance().Flush(2000);
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+// Runs only as the child of the next test (QV_LOGFILE_CRASH names the file):
+// queues many lines, then crashes at once.
+TEST(LogFileCrash, Child) {
+  wchar_t path[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"QV_LOGFILE_CRASH", path, MAX_PATH)) GTEST_SKIP() << "run by ACrashFlushesTheQueuedLines";
+  g_flushOnCrash = !GetEnvironmentVariableW(L"QV_LOGFILE_CRASH_NOFLUSH", nullptr, 0);
+  Utils::LogFile& log = Utils::LogFile::Instance();
+  log.Start();
+  log.Open(path);
+  SetUnhandledExceptionFilter(FlushOnCrash);
+  for (int i = 0; i < 20000; ++i) log.Write(L"queued before the crash " + std::to_wstring(i));
+  *static_cast<volatile int*>(nullptr) = 1;
+}
+
+TEST_F(LogFileTest, ACrashFlushesTheQueuedLines) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=LogFileCrash.Child --gtest_catch_exceptions=0";
+  SetEnvironmentVariableW(L"QV_LOGFILE_CRASH", path_.c_str());
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  SetEnvironmentVariableW(L"QV_LOGFILE_CRASH", nullptr);
+  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(code, 3u) << "the child crashed into its filter";
+  std::string text = ReadAll(path_);
+  EXPECT_EQ(Count(text, "queued before the crash "), 20000u);
+  EXPECT_NE(text.find("queued before the crash 19999\r\n"), std::string::npos);
+}
