@@ -114,17 +114,18 @@ class Case:
                 e.pop(k, None)
         return e
 
-    def start(self, *args, out=subprocess.DEVNULL):
-        p = subprocess.Popen([self.machine.runner, EXE] + list(args), env=self._env(), stdout=out, stderr=out)
+    def start(self, *args, out=subprocess.DEVNULL, wrap=()):
+        p = subprocess.Popen(list(wrap) + [self.machine.runner, EXE] + list(args), env=self._env(), stdout=out,
+                             stderr=out)
         self.procs.append(p)
         return p
 
-    def run(self, *args, timeout=180):
+    def run(self, *args, timeout=180, wrap=()):
         # Output goes to a file, not a pipe: a product the run starts may
         # hold on to the handles it inherited long after the run has ended.
         out_path = os.path.join(self.work, "console%d.txt" % len(self.procs))
         with open(out_path, "wb") as out:
-            p = self.start(*args, out=out)
+            p = self.start(*args, out=out, wrap=wrap)
             try:
                 p.wait(timeout)
             except subprocess.TimeoutExpired:
@@ -317,6 +318,28 @@ def low_disk(c):
         subprocess.run(["umount", "-l", small], stderr=subprocess.DEVNULL)
 
 
+def network_check(c):
+    # A machine without a network: the run and its Wine server in a network
+    # namespace of their own, with only the loopback (needs the right to
+    # make one). Wine then reports no connectivity.
+    if subprocess.run(["unshare", "-n", "true"], stderr=subprocess.DEVNULL).returncode != 0:
+        raise Skip("cannot make a network namespace here")
+    def stop_server():
+        env = dict(os.environ, WINEPREFIX=PREFIX)
+        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
+
+    stop_server()  # the server and its services must start inside
+    c.scenario("default\n")
+    try:
+        r = c.run("/S", c.url(DEAD_PORT), "-ischecknet=true", wrap=["unshare", "-n"])
+    finally:
+        stop_server()
+    expect_exit(r, "kExitNoNetwork")
+    check("checking the network" in r.stdout and "downloading" not in r.stdout, "stopped at the network check")
+    check("GetConnectivity 0" in c.log(), "the check's own line in the log")
+
+
 def download_failure(c):
     c.scenario("default\n")
     r = c.run("/S", c.url(DEAD_PORT))
@@ -388,7 +411,7 @@ def rotation(c):
 
 
 SCENARIOS = {f.__name__: f for f in (default_folder, custom_folder, update_existing, product_running_refusal,
-                                     invalid_folder, low_disk, download_failure, refused_package, package_failure,
+                                     invalid_folder, low_disk, network_check, download_failure, refused_package, package_failure,
                                      uninstall_failure, second_instance, bad_switch, rotation)}
 
 
