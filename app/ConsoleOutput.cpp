@@ -16,11 +16,16 @@ bool CConsoleOutput::Attach() {
   if (std && std != INVALID_HANDLE_VALUE) {
     DWORD type = ::GetFileType(std);
     if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
+      UTILS_LOG(L"CONSOLE_OUTPUT redirected\r\n");
       out_ = std;
       return true;
     }
   }
-  if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+  if (!::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    UTILS_LOG(L"CONSOLE_OUTPUT none (AttachConsole %lu)\r\n", ::GetLastError());
+    return false;
+  }
+  UTILS_LOG(L"CONSOLE_OUTPUT parent console\r\n");
   attached_ = true;
   out_ = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, 0, nullptr);

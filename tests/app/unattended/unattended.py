@@ -398,6 +398,21 @@ def bad_switch(c):
     check("BAD_SWITCH" in c.log(), "the log names it too")
 
 
+def console(c):
+    # Started from a console (cmd.exe on a terminal, "start /wait" as an
+    # administrator would): the lines go to that console, not to a handle.
+    if not shutil.which("script"):
+        raise Skip("no script(1) to give cmd.exe a terminal")
+    exe = c.machine.wine("winepath", "-w", EXE).stdout.decode().strip()
+    cmd = "%s cmd /c start /wait '%s' /S -desktopshortcut=maybe" % (c.machine.runner, exe)
+    p = subprocess.run(["script", "-qec", cmd, "/dev/null"], env=c._env(), stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, timeout=120)
+    out = p.stdout.decode("utf-8", "replace")
+    print(out)
+    check("result 2: bad switch (-desktopshortcut=maybe)" in out, "the outcome line on the console")
+    check("CONSOLE_OUTPUT parent console" in c.log(), "the run wrote to its parent's console")
+
+
 def rotation(c):
     os.makedirs(c.temp, exist_ok=True)
     with open(c.log_path, "wb") as f:
@@ -412,7 +427,7 @@ def rotation(c):
 
 SCENARIOS = {f.__name__: f for f in (default_folder, custom_folder, update_existing, product_running_refusal,
                                      invalid_folder, low_disk, network_check, download_failure, refused_package, package_failure,
-                                     uninstall_failure, second_instance, bad_switch, rotation)}
+                                     uninstall_failure, second_instance, bad_switch, console, rotation)}
 
 
 def main():
