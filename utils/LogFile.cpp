@@ -160,9 +160,13 @@ void LogFile::Write(const std::wstring& text) {
     return;
   }
   s->queuedChars += line.size();
+  bool wasEmpty = s->queue.empty();
   s->queue.push_back(std::move(line));
   ++s->queued;
-  s->changed.notify_all();
+  // The writer only waits on an empty queue: a line that joins others is
+  // taken with them, and waking the writer for each line would cost the
+  // logging thread more than the line itself.
+  if (wasEmpty) s->changed.notify_all();
 }
 
 bool LogFile::Flush(DWORD timeoutMs) {
