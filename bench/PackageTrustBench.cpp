@@ -1,6 +1,7 @@
 // The cost of the signature check on one file:
 //   package_trust_bench.exe FILE [REPEATS]
-// prints the verdict and the fastest and the mean time of PackageTrust::Check.
+// prints the verdict and the fastest and the mean time of PackageTrust::Check, and
+// for a refusal what the checks found.
 #include <windows.h>
 
 #include <algorithm>
@@ -31,5 +32,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::printf("%ls best %.1f ms mean %.1f ms over %d\n", TrustVerdictName(decision.verdict), best, total / repeats,
               repeats);
+  if (decision.verdict != TRUST_OK) {
+    TrustFacts f = PackageTrust::Examine(argv[1]);
+    std::printf("  verify 0x%08X signer %d chain 0x%08X policy 0x%08X organisation \"%ls\"\n",
+                (unsigned)f.verifyResult, f.signerFound ? 1 : 0, (unsigned)f.chainErrorStatus, (unsigned)f.policyError,
+                f.organisation.c_str());
+  }
   return decision.verdict == TRUST_OK ? 0 : 1;
 }

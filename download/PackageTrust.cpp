@@ -6,6 +6,7 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
+#include <cstring>
 #include <memory>
 
 namespace PackageTrust {
@@ -34,7 +35,10 @@ using Cert = std::unique_ptr<const CERT_CONTEXT, CertFreer>;
 using Chain = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainFreer>;
 using File = std::unique_ptr<void, FileCloser>;
 
-LONG VerifyFile(const std::wstring& path) {
+// WinVerifyTrust's answer, and the time it judged the signature at: the
+// time of a valid timestamp, else the present (zero when not told).
+LONG VerifyFile(const std::wstring& path, FILETIME& verifiedAsOf) {
+  verifiedAsOf = FILETIME{};
   WINTRUST_FILE_INFO file{};
   file.cbStruct = sizeof file;
   file.pcwszFilePath = path.c_str();
@@ -43,7 +47,7 @@ LONG VerifyFile(const std::wstring& path) {
   data.dwUIChoice = WTD_UI_NONE;
   data.dwUnionChoice = WTD_CHOICE_FILE;
   data.pFile = &file;
-  data.dwStateAction = WTD_STATEACTION_IGNORE;
+  data.dwStateAction = WTD_STATEACTION_VERIFY;
 #ifdef QV_TRUST_REVOCATION
   data.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
   data.dwProvFlags = WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT;
@@ -54,12 +58,32 @@ LONG VerifyFile(const std::wstring& path) {
   data.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
 #endif
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  return WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  if (result == 0 && data.hWVTStateData) {
+    CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
+    CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    if (signer) verifiedAsOf = signer->sftVerifyAsOf;
+  }
+  data.dwStateAction = WTD_STATEACTION_CLOSE;
+  WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  return result;
+}
+
+// A countersignature (a time-stamping authority's, RFC 3161 or PKCS #9)
+// among the signer's unauthenticated attributes.
+bool HasTimestamp(const CMSG_SIGNER_INFO* signer) {
+  for (DWORD i = 0; i < signer->UnauthAttrs.cAttr; ++i) {
+    const char* oid = signer->UnauthAttrs.rgAttr[i].pszObjId;
+    if (oid && (std::strcmp(oid, szOID_RSA_counterSign) == 0 || std::strcmp(oid, "1.3.6.1.4.1.311.3.3.1") == 0))
+      return true;
+  }
+  return false;
 }
 
 // The signer's certificate from the signature, with the certificates the
 // signature carries (for building its chain).
-Cert SignerCertificate(const std::wstring& path, Store& signatureStore) {
+Cert SignerCertificate(const std::wstring& path, Store& signatureStore, bool& timestamped) {
+  timestamped = false;
   HCERTSTORE store = nullptr;
   HCRYPTMSG msg = nullptr;
   DWORD encoding = 0, content = 0, format = 0;
@@ -73,6 +97,7 @@ Cert SignerCertificate(const std::wstring& path, Store& signatureStore) {
   std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
   if (!CryptMsgGetParam(msg, CMSG_SIGNER_INFO_PARAM, 0, buffer.get(), &size)) return nullptr;
   const CMSG_SIGNER_INFO* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.get());
+  timestamped = HasTimestamp(signer);
   CERT_INFO wanted{};
   wanted.Issuer = signer->Issuer;
   wanted.SerialNumber = signer->SerialNumber;
@@ -132,11 +157,13 @@ TrustFacts Examine(const std::wstring& path) {
       return facts;
     }
   }
-  facts.verifyResult = VerifyFile(path);
+  FILETIME verifiedAsOf;
+  facts.verifyResult = VerifyFile(path, verifiedAsOf);
   if (facts.verifyResult != 0) return facts;
 
   Store signatureStore;
-  Cert signer = SignerCertificate(path, signatureStore);
+  bool timestamped = false;
+  Cert signer = SignerCertificate(path, signatureStore, timestamped);
   if (!signer) return facts;
   facts.signerFound = true;
   facts.organisation = Organisation(signer.get());
@@ -156,8 +183,14 @@ TrustFacts Examine(const std::wstring& path) {
 #else
   flags |= CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL;
 #endif
+  // A signature made while its certificate was valid stays valid after
+  // the certificate expires, when a time-stamping authority vouches for the
+  // time it was made: the chain is then judged at that time, the one the
+  // system's check verified. Without a timestamp, at the present.
+  FILETIME* asOf = nullptr;
+  if (timestamped && (verifiedAsOf.dwLowDateTime || verifiedAsOf.dwHighDateTime)) asOf = &verifiedAsOf;
   PCCERT_CHAIN_CONTEXT chainContext = nullptr;
-  if (!CertGetCertificateChain(nullptr, signer.get(), nullptr, signatureStore.get(), &para, flags, nullptr,
+  if (!CertGetCertificateChain(nullptr, signer.get(), asOf, signatureStore.get(), &para, flags, nullptr,
                                &chainContext))
     return facts;
   Chain chain(chainContext);

@@ -49,6 +49,7 @@ TEST(PackageTrust, RefusedPackagesAndTheirReasons) {
       {L"other.exe", DL_FAIL_WRONG_PUBLISHER},
       {L"untrusted.exe", DL_FAIL_UNTRUSTED_CHAIN},
       {L"nochain.exe", DL_FAIL_UNTRUSTED_CHAIN},
+      {L"expired.exe", DL_FAIL_UNTRUSTED_CHAIN},  // pinned name and key, certificate valid in 2020 only
   };
   for (const Case& c : cases) {
     TrustDecision d = PackageTrust::Check(Trust(c.file));
