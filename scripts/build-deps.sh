@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the third-party pieces that Debian does not ship for mingw-w64:
-#   - libcurl (static, Schannel, zlib) from Debian's curl source package
+#   - libcurl (static, Schannel, only what the installer uses) from Debian's curl source package
 #   - the 7z decoder C files of the LZMA SDK from Debian's 7zip source package
 # into a cache outside the work tree, so that later runs reuse them.
 # Safe to run again: a warm cache returns in well under a second.
@@ -10,10 +10,27 @@ CACHE="${QV_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quelvox-deps}"
 HOST=i686-w64-mingw32
 mkdir -p "$CACHE/src"
 
-stamp_curl="$CACHE/curl-$HOST/.done"
 stamp_lzma="$CACHE/lzma/.done"
 
-if [ ! -f "$stamp_curl" ]; then
+# libcurl as small as the installer needs it: HTTP and HTTPS (Schannel),
+# proxies with CONNECT, Basic/NTLM/Negotiate authentication through SSPI.
+# Everything else the library could do is left out. The stamp holds the
+# options it was built with, so a cache built with other options is rebuilt.
+curl_options="--host=$HOST --disable-shared --enable-static --with-schannel --enable-sspi --without-zlib \
+ --without-libpsl --without-brotli --without-zstd --without-libidn2 --without-nghttp2 \
+ --without-libssh2 --without-librtmp --disable-ldap --disable-ldaps --disable-rtsp \
+ --disable-dict --disable-telnet --disable-tftp --disable-pop3 --disable-imap \
+ --disable-smtp --disable-gopher --disable-mqtt --disable-smb --disable-manual \
+ --disable-docs --disable-ntlm-wb --disable-ftp --disable-file --enable-ipv6 \
+ --disable-cookies --disable-alt-svc --disable-hsts --disable-doh --disable-mime \
+ --disable-netrc --disable-verbose --disable-headers-api --disable-unix-sockets \
+ --disable-libcurl-option --disable-progress-meter --disable-get-easy-options"
+curl_cflags="-Os -ffunction-sections -fdata-sections"
+curl_stamp_text="$curl_options CFLAGS=$curl_cflags"
+curl_prefix="$CACHE/curl-$HOST"
+stamp_curl="$curl_prefix/.done"
+
+if [ ! -f "$stamp_curl" ] || [ "$(cat "$stamp_curl")" != "$curl_stamp_text" ]; then
   cd "$CACHE/src"
   if ! ls -d curl-*/ >/dev/null 2>&1; then
     apt-get source -qq --download-only curl >/dev/null 2>&1 || apt-get source --download-only curl
@@ -21,19 +38,20 @@ if [ ! -f "$stamp_curl" ]; then
     tar xf "$tarball"
   fi
   src=$(ls -d "$CACHE"/src/curl-*/ | head -n 1)
-  rm -rf "$CACHE/build-curl" && mkdir -p "$CACHE/build-curl" && cd "$CACHE/build-curl"
-  "$src/configure" --host=$HOST --prefix="$CACHE/curl-$HOST" \
-      --disable-shared --enable-static --with-schannel --with-zlib=/usr/$HOST \
-      --without-libpsl --without-brotli --without-zstd --without-libidn2 --without-nghttp2 \
-      --without-libssh2 --without-librtmp --disable-ldap --disable-ldaps --disable-rtsp \
-      --disable-dict --disable-telnet --disable-tftp --disable-pop3 --disable-imap \
-      --disable-smtp --disable-gopher --disable-mqtt --disable-smb --disable-manual \
-      --disable-docs --disable-ntlm-wb --disable-ftp --disable-file --enable-ipv6 \
-      CC=$HOST-gcc-posix AR=$HOST-ar RANLIB=$HOST-ranlib CFLAGS="-O2" >/dev/null
+  # Built and installed beside the old one, then swapped in, so a build
+  # that links against the cache meanwhile still finds a whole library.
+  rm -rf "$CACHE/build-curl" "$curl_prefix.new" && mkdir -p "$CACHE/build-curl" && cd "$CACHE/build-curl"
+  # shellcheck disable=SC2086
+  "$src/configure" $curl_options --prefix="$curl_prefix.new" \
+      CC=$HOST-gcc-posix AR=$HOST-ar RANLIB=$HOST-ranlib CFLAGS="$curl_cflags" >/dev/null
   make -j"$(nproc)" -C lib >/dev/null
   make -C lib install >/dev/null
   make -C include install >/dev/null
-  touch "$stamp_curl"
+  printf '%s' "$curl_stamp_text" > "$curl_prefix.new/.done"
+  rm -rf "$curl_prefix.old"
+  [ -d "$curl_prefix" ] && mv "$curl_prefix" "$curl_prefix.old"
+  mv "$curl_prefix.new" "$curl_prefix"
+  rm -rf "$curl_prefix.old"
 fi
 
 if [ ! -f "$stamp_lzma" ]; then
