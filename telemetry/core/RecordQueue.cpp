@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
+
+#include "telemetry/core/StdioFile.h"
 
 namespace telemetry_core {
 
@@ -37,17 +38,18 @@ void RecordQueue::LoadStagedLocked() {
   size_t free = kCapacity - records_.size();
   if (free > 0 && !stagingPath_.empty()) {
     std::deque<std::string> kept;
-    std::ifstream in(stagingPath_, std::ios::binary);
-    std::string line;
-    while (in && std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line.front() != '{' || line.back() != '}') continue;
-      kept.push_back(line);
-      if (kept.size() > free) kept.pop_front();
+    if (StdioFile in = OpenStdioFile(stagingPath_, "rb")) {
+      std::string line;
+      while (ReadLine(in.get(), line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() != '{' || line.back() != '}') continue;
+        kept.push_back(line);
+        if (kept.size() > free) kept.pop_front();
+      }
     }
     records_.insert(records_.begin(), kept.begin(), kept.end());
   }
-  if (!stagingPath_.empty()) std::ofstream truncate(stagingPath_, std::ios::binary | std::ios::trunc);
+  if (!stagingPath_.empty()) OpenStdioFile(stagingPath_, "wb");  // opened for writing, hence empty
   loadPending_ = false;
 }
 
@@ -58,8 +60,12 @@ void RecordQueue::DumpStaged() {
 
 void RecordQueue::DumpStagedLocked() {
   if (stagingPath_.empty()) return;
-  std::ofstream out(stagingPath_, std::ios::binary | std::ios::trunc);
-  for (const auto& record : records_) out << record << '\n';
+  StdioFile out = OpenStdioFile(stagingPath_, "wb");
+  if (!out) return;
+  for (const auto& record : records_) {
+    std::fwrite(record.data(), 1, record.size(), out.get());
+    std::fputc('\n', out.get());
+  }
 }
 
 bool RecordQueue::Flush() {

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <locale>
-#include <sstream>
 
 #include "telemetry/core/ObjectNode.h"
 
@@ -121,11 +119,16 @@ void AppendJsonString(std::string& out, const std::string& text) {
 
 namespace {
 
+// What a default-formatted output stream writes: six significant digits,
+// the shorter of fixed and exponent form.
 std::string FormatNumber(double value) {
-  std::ostringstream stream;
-  stream.imbue(std::locale::classic());
-  stream << value;
-  return stream.str();
+  char text[32];
+  int n = std::snprintf(text, sizeof text, "%g", value);
+  std::string out(text, n > 0 ? static_cast<size_t>(n) : 0);
+  // A process locale with a decimal comma never reaches the wire.
+  for (char& c : out)
+    if (c == ',') c = '.';
+  return out;
 }
 
 std::string FormatLocalTime(int64_t seconds, int millis) {

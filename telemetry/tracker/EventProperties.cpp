@@ -1,6 +1,6 @@
 #include "telemetry/tracker/EventProperties.h"
 
-#include <sstream>
+#include <cstdio>
 
 #include "telemetry/tracker/OvException.h"
 
@@ -20,10 +20,15 @@ void Integer(PropertiesNode& p, const char* key, const int* value) {
 }
 void FirstTime(PropertiesNode& p) { p.SetBool("$is_first_time", true); }
 
+// Six significant digits, as a default-formatted output stream writes them.
 std::string Amount(float value) {
-  std::ostringstream s;
-  s << value;
-  return s.str();
+  char text[32];
+  int n = std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  std::string out(text, n > 0 ? static_cast<size_t>(n) : 0);
+  // A process locale with a decimal comma never reaches the wire.
+  for (char& c : out)
+    if (c == ',') c = '.';
+  return out;
 }
 
 }  // namespace

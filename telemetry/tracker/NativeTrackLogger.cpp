@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <sstream>
 
 #include "utils/TextConvert.h"
 
@@ -15,7 +14,7 @@ void NativeTrackLogger::Open(const std::string& path) {
   if (path == path_) return;
   std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
   if (!guard.owns_lock()) return;
-  if (stream_.is_open()) stream_.close();
+  file_.reset();
   readPosition_ = 0;
   std::wstring wide = Utils::ToWide(path, 65001);
   if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -24,50 +23,50 @@ void NativeTrackLogger::Open(const std::string& path) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
   // The runtime's file functions take names in the ANSI code page.
-  stream_.open(Utils::ToNarrow(wide, 0), std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
+  file_ = telemetry_core::OpenStdioFile(Utils::ToNarrow(wide, 0), "a+b");
   path_ = path;
 }
 
 void NativeTrackLogger::Close() {
   std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
   if (!guard.owns_lock()) return;
-  if (stream_.is_open()) stream_.close();
+  file_.reset();
   readPosition_ = -1;
 }
 
 bool NativeTrackLogger::IsOpen() {
   std::lock_guard<std::mutex> guard(lock_);
-  return stream_.is_open();
+  return file_ != nullptr;
 }
 
 // Journal lines are "kind\ttime\tproperties"; nothing writes them in this program.
 void NativeTrackLogger::read(int first, int count, std::vector<Entry>& entries) {
   std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
-  if (!guard.owns_lock() || !stream_.is_open()) return;
-  stream_.clear();
-  stream_.seekg(0);
+  if (!guard.owns_lock() || !file_) return;
+  std::fseek(file_.get(), 0, SEEK_SET);
   std::string line;
   int index = 0;
-  while (static_cast<int>(entries.size()) < count && std::getline(stream_, line)) {
+  while (static_cast<int>(entries.size()) < count && telemetry_core::ReadLine(file_.get(), line)) {
     if (index++ < first) continue;
-    std::istringstream fields(line);
-    std::string kind, time, properties;
-    std::getline(fields, kind, '\t');
-    std::getline(fields, time, '\t');
-    std::getline(fields, properties);
+    // Up to the first tab, up to the second, the rest.
+    size_t tab1 = line.find('\t');
+    size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
+    std::string kind = line.substr(0, tab1);
+    std::string time = tab1 == std::string::npos ? std::string() : line.substr(tab1 + 1, tab2 - tab1 - 1);
+    std::string properties = tab2 == std::string::npos ? std::string() : line.substr(tab2 + 1);
     entries.emplace_back(kind, time, properties);
   }
   readPosition_ = index;
-  stream_.clear();
+  std::clearerr(file_.get());
 }
 
 void NativeTrackLogger::clear() {
   std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
   if (!guard.owns_lock() || path_.empty()) return;
-  if (stream_.is_open()) stream_.close();
+  file_.reset();
   std::string ansi = Utils::ToNarrow(Utils::ToWide(path_, 65001), 0);
-  { std::ofstream truncate(ansi, std::ios::trunc | std::ios::binary); }
-  stream_.open(ansi, std::ios::in | std::ios::out | std::ios::app | std::ios::binary);
+  telemetry_core::OpenStdioFile(ansi, "wb");  // opened for writing, hence empty
+  file_ = telemetry_core::OpenStdioFile(ansi, "a+b");
   readPosition_ = 0;
 }
 

@@ -1,10 +1,10 @@
 // The tracker's journal file, kept open from start-up to shutdown.
 #pragma once
 
-#include <fstream>
 #include <mutex>
 #include <string>
 
+#include "telemetry/core/StdioFile.h"
 #include "telemetry/tracker/TrackLogger.h"
 
 namespace orvan {
@@ -22,7 +22,7 @@ class NativeTrackLogger : public TrackLogger {
 
  private:
   std::string path_;
-  std::fstream stream_;
+  telemetry_core::StdioFile file_;  // open for reading and appending
   std::mutex lock_;
   int readPosition_ = -1;
 };

@@ -140,6 +140,10 @@ TEST(EventRecords, OrderAndPaymentChecksInOrder) {
   pay.paidAmount = -2;
   pay.originalAmount = -1;
   EXPECT_EQ(Raised([&] { PaymentProperties(pay); }), "paidAmount = -2 is invalid");
+  pay.paidAmount = -1234567.0f;  // six significant digits, as an output stream writes a float
+  EXPECT_EQ(Raised([&] { PaymentProperties(pay); }), "paidAmount = -1.23457e+06 is invalid");
+  pay.paidAmount = -0.1f;  // widened to double first: 0.1f is 0.100000001...
+  EXPECT_EQ(Raised([&] { PaymentProperties(pay); }), "paidAmount = -0.1 is invalid");
   pay.paidAmount = 2;
   EXPECT_EQ(Raised([&] { PaymentProperties(pay); }), "originalAmount = -1 is invalid");
   pay.originalAmount = 3;
