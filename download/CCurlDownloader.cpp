@@ -70,7 +70,8 @@ int CCurlDownloader::dlThreadFun() {
     result = client_.Start();
   }
   if (closing_) return 0;
-  DigestResult digest = CheckDigest(client_.FinalUrl(), L"curl获取url-md5失败", L"curl文件md5校验失败", 0);
+  DigestResult digest = CheckDigest(client_.FinalUrl(), L"curl获取url-md5失败", L"curl文件md5校验失败", 0,
+                                     client_.Digest());
   // Whatever sits at the package path when the part file could not replace
   // it is an older file, not this download: never a success.
   if (!client_.PartRenamed()) digest = DigestResult::Mismatch;

@@ -39,9 +39,11 @@ class CDownloader {
   enum class DigestResult { Accepted, Mismatch };
   // Compares the package's MD5 with the folder of the final address and
   // reports the notice (1006) the comparison calls for. On Mismatch the
-  // caller asks for a retry or fails.
+  // caller asks for a retry or fails. computed is the package's digest when
+  // it was taken while the bytes were written; empty: it is read from disk.
   DigestResult CheckDigest(const std::string& finalUrl, const wchar_t* missingNotice,
-                           const wchar_t* wrongNotice, double noticeValue);
+                           const wchar_t* wrongNotice, double noticeValue,
+                           const std::string& computed = std::string());
 
   ReportCallback report_;
   std::wstring url_;

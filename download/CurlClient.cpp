@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/ReportHooks.h"
@@ -13,10 +14,6 @@
 namespace {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
-
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-  return std::fwrite(data, size, count, static_cast<FILE*>(file));
-}
 
 std::wstring CurlText(int code) { return Utils::ToWide(curl_easy_strerror(static_cast<CURLcode>(code)), 0); }
 
@@ -53,6 +50,38 @@ CurlClient::CurlClient(const std::wstring& url, const std::wstring& targetPath, 
 CurlClient::~CurlClient() {
   std::remove(Utils::ToNarrow(GetFilePath(true), 0).c_str());
   abort_ = true;
+}
+
+size_t CurlClient::WritePart(char* data, size_t size, size_t count, void* arg) {
+  CurlClient* self = static_cast<CurlClient*>(arg);
+  size_t written = std::fwrite(data, 1, size * count, self->partFile_);
+  self->hash_.Update(data, written);
+  self->hashedBytes_ += static_cast<int64_t>(written);
+  return written;
+}
+
+void CurlClient::CatchUpDigest(const std::string& partPath, int64_t bytes) {
+  if (hashValid_ && hashedBytes_ == bytes) return;  // the bytes on disk are the bytes hashed
+  hash_ = Utils::Md5();
+  hashedBytes_ = 0;
+  hashValid_ = true;
+  if (bytes <= 0) return;
+  FILE* file = std::fopen(partPath.c_str(), "rb");
+  if (!file) {
+    hashValid_ = false;
+    return;
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::string block(256 * 1024, '\0');
+  while (hashedBytes_ < bytes) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(bytes - hashedBytes_, int64_t(block.size())));
+    size_t n = std::fread(&block[0], 1, want, file);
+    if (n == 0) break;
+    hash_.Update(block.data(), n);
+    hashedBytes_ += static_cast<int64_t>(n);
+  }
+  std::fclose(file);
+  if (hashedBytes_ != bytes) hashValid_ = false;
 }
 
 std::wstring CurlClient::GetFilePath(bool part) const { return part ? targetPath_ + L".part" : targetPath_; }
@@ -161,8 +190,8 @@ int CurlClient::Start() {
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_TIMEOUT, 0L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_URL, finalUrl_.c_str());
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_FOLLOWLOCATION, 1L);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_WRITEFUNCTION, WriteToFile);
-    if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_WRITEDATA, file);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_WRITEFUNCTION, &CurlClient::WritePart);
+    if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_WRITEDATA, this);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_NOPROGRESS, 0L);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback);
     if (rc == CURLE_OK) rc = curl_easy_setopt(transfer_, CURLOPT_XFERINFODATA, this);
@@ -171,6 +200,8 @@ int CurlClient::Start() {
     if (rc == CURLE_OK) rc = CurlTls::KeepVerification(transfer_);
     if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(transfer_, finalUrl_, Net::TransferKind::Body);
     resumeOffset_ = FileSize(partPathW);
+    partFile_ = file;
+    CatchUpDigest(partPath, resumeOffset_ > 0 ? resumeOffset_ : 0);
     if (rc == CURLE_OK && resumeOffset_ > 0)
       rc = curl_easy_setopt(transfer_, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)resumeOffset_);
     result = rc;
@@ -183,12 +214,26 @@ int CurlClient::Start() {
     transfer_ = nullptr;
   }
   if (headers) curl_slist_free_all(headers);
-  if (file) std::fclose(file);
+  partFile_ = nullptr;
+  // Bytes still in the runtime's buffer that cannot be written leave the
+  // file shorter than what was hashed.
+  if (file && std::fclose(file) != 0) hashValid_ = false;
 
   renamed_ = false;
+  digest_.clear();
   if (result == 0) {
     DeleteFileW(targetPath_.c_str());
     renamed_ = MoveFileW(partPathW.c_str(), targetPath_.c_str()) != FALSE;
+    if (renamed_ && hashValid_ && FileSize(targetPath_) == hashedBytes_) {
+      Utils::Md5 whole = hash_;
+      uint8_t digest[16];
+      whole.Final(digest);
+      digest_ = Utils::Md5::Hex(digest);
+    }
+    // The next attempt starts a new part file.
+    hash_ = Utils::Md5();
+    hashedBytes_ = 0;
+    hashValid_ = true;
   }
   (void)targetPath;
   UTILS_LOG(L"end download\r\n");

@@ -6,9 +6,12 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 #include <string>
+
+#include "download/Md5.h"
 
 class CurlClient {
  public:
@@ -40,11 +43,19 @@ class CurlClient {
   // False when the last successful transfer could not take the target's
   // place (the old target would not go, or the rename failed).
   bool PartRenamed() const { return renamed_; }
+  // MD5 of the target as 32 lower-case hexadecimal digits, taken while the
+  // bytes were written (a resumed part file's earlier bytes are read back
+  // once); empty when the last attempt did not complete the target or the
+  // written bytes cannot be vouched for, so the caller reads the file.
+  const std::string& Digest() const { return digest_; }
   // Makes a running transfer stop at its next progress call.
   void Abort() { abort_ = true; }
 
  private:
   void ReportLengthStatus(long status);
+  static size_t WritePart(char* data, size_t size, size_t count, void* client);
+  // Brings the running digest to the first `bytes` bytes of the part file.
+  void CatchUpDigest(const std::string& partPath, int64_t bytes);
 
   std::wstring url_;
   std::wstring targetPath_;
@@ -57,4 +68,9 @@ class CurlClient {
   std::atomic<bool> abort_{false};
   std::string finalUrl_;
   bool renamed_ = false;
+  FILE* partFile_ = nullptr;  // open during a transfer
+  Utils::Md5 hash_;           // of the part file's first hashedBytes_ bytes
+  int64_t hashedBytes_ = 0;
+  bool hashValid_ = true;
+  std::string digest_;
 };

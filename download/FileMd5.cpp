@@ -1,6 +1,7 @@
 #include "download/FileMd5.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "download/Md5.h"
 
@@ -9,11 +10,12 @@ namespace Utils {
 std::string FileMd5(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return std::string();
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 20);  // 1024-byte reads, few file reads
+  // Large unbuffered reads: the digest, not the copying, sets the pace.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::vector<unsigned char> block(256 * 1024);
   Md5 md5;
-  unsigned char block[1024];
   size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) md5.Update(block, n);
+  while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) md5.Update(block.data(), n);
   std::fclose(file);
   uint8_t digest[16];
   md5.Final(digest);

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "download/DigestRule.h"
 #include "download/FileMd5.h"
 #include "download/Md5.h"
+#include "download/RangeDigest.h"
+#include "download/RangeRecord.h"
 #include "download/RetryBudget.h"
 
 namespace {
@@ -44,6 +50,8 @@ TEST(Md5, Rfc1321Vectors) {
   EXPECT_EQ(Md5Of("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
   EXPECT_EQ(Md5Of("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
             "57edf4a22be3c955ac49da2e2107b67a");
+  // Many whole blocks, fed in one call.
+  EXPECT_EQ(Md5Of(std::string(1000000, 'a')), "7707d6ae4e027c70eea2a935c2296f21");
 }
 
 TEST(Md5, FedInPiecesEqualsWhole) {
@@ -111,4 +119,128 @@ TEST(RetryBudget, SixAttemptsForOtherErrorsTwelveForPartialFiles) {
   EXPECT_EQ(attempts(22), 6);
   EXPECT_EQ(attempts(-998), 6);
   EXPECT_EQ(attempts(18), 12);
+}
+
+// ---- the digest of a file written in ranges ----------------------------------
+
+namespace {
+
+// A "file" in memory that two writers fill at once, as the range writers do.
+struct RangeFile {
+  std::string bytes;
+  std::vector<char> present;
+  std::mutex lock;
+  int reads = 0;
+  explicit RangeFile(size_t size) : bytes(size, '\0'), present(size, 0) {
+    for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 131 + (i >> 9)) & 0xff);
+  }
+  RangeDigest::ReadBack Reader() {
+    return [this](int64_t offset, size_t size, void* out) {
+      std::lock_guard<std::mutex> hold(lock);
+      ++reads;
+      for (size_t i = 0; i < size; ++i)
+        if (!present[size_t(offset) + i]) return false;  // never read what is not written yet
+      std::memcpy(out, bytes.data() + offset, size);
+      return true;
+    };
+  }
+  void Write(RangeDigest& digest, size_t index, int64_t from, int64_t to, size_t chunk) {
+    for (int64_t at = from; at < to;) {
+      size_t n = size_t(std::min<int64_t>(chunk, to - at));
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        std::memset(&present[size_t(at)], 1, n);
+      }
+      digest.Written(index, at, bytes.data() + at, n);
+      at += int64_t(n);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(RangeDigest, TwoWritersAtOnceGiveTheDigestOfTheWholeFile) {
+  const size_t size = 3 * 1024 * 1024 + 7;
+  const int64_t half = int64_t(size / 2);
+  for (size_t chunk : {size_t(1000), size_t(65536), size_t(524288)}) {
+    RangeFile file(size);
+    RangeDigest digest;
+    digest.Reset({{0, half, 0}, {half, int64_t(size), half}}, file.Reader());
+    std::thread second([&] { file.Write(digest, 1, half, int64_t(size), chunk); });
+    file.Write(digest, 0, 0, half, chunk);
+    second.join();
+    EXPECT_EQ(digest.Finish(), Md5Of(file.bytes)) << chunk;
+  }
+}
+
+TEST(RangeDigest, ResumedBytesAreReadBackOnceAndFirstRangeInFlight) {
+  const size_t size = 1 << 20;
+  const int64_t half = int64_t(size / 2);
+  RangeFile file(size);
+  // An earlier run left 1000 bytes of the first range and 5000 of the second.
+  std::memset(&file.present[0], 1, 1000);
+  std::memset(&file.present[size_t(half)], 1, 5000);
+  RangeDigest digest;
+  digest.Reset({{0, half, 1000}, {half, int64_t(size), half + 5000}}, file.Reader());
+  EXPECT_EQ(digest.Covered(), 1000);
+  int readsAfterReset = file.reads;
+  file.Write(digest, 0, 1000, half, 4096);  // in flight, then on into the second range's bytes
+  EXPECT_EQ(digest.Covered(), half + 5000);
+  EXPECT_GT(file.reads, readsAfterReset);
+  file.Write(digest, 1, half + 5000, int64_t(size), 4096);  // in flight again
+  EXPECT_EQ(digest.Covered(), int64_t(size));
+  EXPECT_EQ(digest.Finish(), Md5Of(file.bytes));
+}
+
+TEST(RangeDigest, IncompleteFileOrFailedReadGivesNoDigest) {
+  const size_t size = 200000;
+  RangeFile file(size);
+  RangeDigest digest;
+  digest.Reset({{0, 100000, 0}, {100000, int64_t(size), 100000}}, file.Reader());
+  file.Write(digest, 0, 0, 100000, 999);
+  EXPECT_EQ(digest.Finish(), "");  // the second range never came
+  RangeDigest failing;
+  failing.Reset({{0, 100000, 0}, {100000, int64_t(size), 100000}},
+                [](int64_t, size_t, void*) { return false; });
+  file.Write(failing, 1, 100000, int64_t(size), 999);
+  file.Write(failing, 0, 0, 100000, 999);  // finishing the first range must read the second back
+  EXPECT_EQ(failing.Finish(), "");
+}
+
+TEST(RangeRecord, WrittenAndReadBack) {
+  RangeRecord record;
+  record.url = "http://127.0.0.1:18300/files/0123456789abcdef0123456789abcdef/pkg.exe?t=a b";
+  record.length = 26214401;
+  record.ranges = {{0, 13107199, 4000000}, {13107200, 26214400, 26214401}};
+  RangeRecord back;
+  ASSERT_TRUE(RangeRecord::Parse(record.Format(), back));
+  EXPECT_EQ(back.url, record.url);
+  EXPECT_EQ(back.length, record.length);
+  ASSERT_EQ(back.ranges.size(), 2u);
+  EXPECT_EQ(back.ranges[0].next, 4000000);
+  EXPECT_EQ(back.ranges[1].start, 13107200);
+  EXPECT_EQ(back.ranges[1].next, 26214401);
+}
+
+TEST(RangeRecord, AnythingButAWholeConsistentRecordIsRefused) {
+  RangeRecord record;
+  record.url = "http://h/files/d/p.exe";
+  record.length = 100;
+  record.ranges = {{0, 49, 10}, {50, 99, 60}};
+  const std::string good = record.Format();
+  RangeRecord out;
+  ASSERT_TRUE(RangeRecord::Parse(good, out));
+  const std::string bad[] = {
+      good.substr(0, good.size() - 1),                       // cut off inside the last line
+      good.substr(0, good.rfind("range")),                   // a range missing: length not covered
+      "quelvox-ranges 2" + good.substr(good.find('\n')),    // another format
+      "",
+      "quelvox-ranges 1\nlength 100\nurl \nrange 0 99 0\n",  // no address
+      "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 10\nrange 40 99 60\n",  // overlapping
+      "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 51\nrange 50 99 60\n",  // next past its range
+      "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 -1\nrange 50 99 60\n",
+      "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 10 7\nrange 50 99 60\n",
+      "quelvox-ranges 1\nlength 99999999999999999999999\nurl x\nrange 0 99 0\n",
+  };
+  for (const std::string& text : bad) EXPECT_FALSE(RangeRecord::Parse(text, out)) << text;
 }

@@ -11,6 +11,9 @@ CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, silence);
   if (rc == CURLE_OK && kind == TransferKind::Header)
     rc = curl_easy_setopt(handle, CURLOPT_TIMEOUT, silence * kHeaderTimeLimitFactor);
+  // A body is read in large pieces: libcurl's default of 16 KiB costs one
+  // system round trip per 16 KiB (512 KiB measured best under Wine).
+  if (rc == CURLE_OK && kind == TransferKind::Body) rc = curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 
   ProxyChoice choice;
   if (options.proxyFor) choice = options.proxyFor(url);

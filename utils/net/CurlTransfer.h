@@ -12,6 +12,9 @@
 
 namespace Net {
 
+// The receive buffer of every body transfer.
+constexpr long kReceiveBufferBytes = 512 * 1024;
+
 enum class TransferKind {
   Header,  // header-only request: also bounded in total time
   Body,    // a download body or one part of it
@@ -20,6 +23,7 @@ enum class TransferKind {
 
 // Sets, on a handle already given its address: low-speed limit 1 byte per
 // second for the silence limit; for header requests a total time limit;
+// for bodies a receive buffer of kReceiveBufferBytes;
 // the proxy chosen for url (or none, which also keeps libcurl from reading
 // the environment itself), CURLAUTH_ANY for the proxy and the credentials
 // (the current Windows user when none were given). Call it again after
