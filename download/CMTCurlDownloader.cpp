@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <process.h>
+#include <winioctl.h>
 
 #include <ctime>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "app/InstallerSettings.h"
 #include "download/CurlTls.h"
 #include "download/DigestRule.h"
+#include "download/RangeRecord.h"
 #include "download/RetryBudget.h"
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
@@ -21,10 +23,40 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * coun
 
 std::wstring CurlText(int code) { return Utils::ToWide(curl_easy_strerror(static_cast<CURLcode>(code)), 0); }
 
-int64_t FileSize(const std::string& path) {
+int64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   return (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Every handle on the range file lets the others read and write beside it.
+HANDLE OpenShared(const std::wstring& path, DWORD access, DWORD disposition) {
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void CloseFile(HANDLE& file) {
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  file = INVALID_HANDLE_VALUE;
+}
+
+bool WriteAt(HANDLE file, int64_t offset, const void* data, DWORD size, DWORD& written) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  written = 0;
+  return WriteFile(file, data, size, &written, &at) != FALSE;
+}
+
+std::string ReadWhole(const std::wstring& path) {
+  std::string text;
+  HANDLE file = OpenShared(path, GENERIC_READ, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char block[4096];
+  DWORD n = 0;
+  while (text.size() < 65536 && ReadFile(file, block, sizeof block, &n, nullptr) && n > 0) text.append(block, n);
+  CloseHandle(file);
+  return text;
 }
 
 unsigned __stdcall RunDetached(void* work) {
@@ -38,9 +70,9 @@ unsigned __stdcall RunDetached(void* work) {
 CMTCurlDownloader::CMTCurlDownloader(const ReportCallback& report, const std::wstring& url,
                                      const std::wstring& packagePath)
     : CDownloader(report, url, packagePath), packagePathA_(Utils::ToNarrow(packagePath, 0)) {
-  // A run starts from nothing: no package, no part files of an earlier run.
+  // No package of an earlier run. The range file and its record stay: the
+  // first run resumes them when they belong to the same package.
   std::remove(packagePathA_.c_str());
-  DeletePartFiles();
 }
 
 CMTCurlDownloader::~CMTCurlDownloader() {
@@ -51,6 +83,7 @@ CMTCurlDownloader::~CMTCurlDownloader() {
   startThread_.reset();
   while (detached_.load() > 0) Sleep(20);
   ReleaseNodes();
+  CloseFile(readBack_);
 }
 
 template <class F>
@@ -70,11 +103,67 @@ bool CMTCurlDownloader::StartDetached(F work) {
   return true;
 }
 
-std::string CMTCurlDownloader::PartPath(int index) const { return packagePathA_ + "_" + std::to_string(index); }
+void CMTCurlDownloader::DeleteRangeFiles() {
+  DeleteFileW(RangeFilePath().c_str());
+  DeleteFileW(RecordPath().c_str());
+}
 
-void CMTCurlDownloader::DeletePartFiles() {
-  std::remove(PartPath(0).c_str());
-  std::remove(PartPath(1).c_str());
+bool CMTCurlDownloader::PrepareRangeFile(std::vector<int32_t>& next) {
+  next.clear();
+  RangeRecord record;
+  bool resume = RangeRecord::Parse(ReadWhole(RecordPath()), record) && record.url == finalUrl_ &&
+                record.length == length_ && record.ranges.size() == plan_.size() &&
+                FileSize(RangeFilePath()) == length_;
+  for (size_t i = 0; resume && i < plan_.size(); ++i)
+    resume = record.ranges[i].start == plan_[i].first && record.ranges[i].last == plan_[i].second;
+  if (resume) {
+    for (const RangeRecord::Range& r : record.ranges) next.push_back(static_cast<int32_t>(r.next));
+    return true;
+  }
+  DeleteRangeFiles();
+  HANDLE file = OpenShared(RangeFilePath(), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // Sparse, so that the second range's first write does not make the file
+  // system zero everything before it; then the package's size at once.
+  DWORD unused = 0;
+  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+  LARGE_INTEGER size;
+  size.QuadPart = length_;
+  bool sized = SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  CloseHandle(file);
+  if (!sized) return false;
+  for (const auto& range : plan_) next.push_back(range.first);
+  return true;
+}
+
+void CMTCurlDownloader::SaveRecord() {
+  std::lock_guard<std::mutex> hold(recordLock_);
+  if (parts_.empty()) return;
+  RangeRecord record;
+  record.url = finalUrl_;
+  record.length = length_;
+  for (const auto& node : parts_)
+    record.ranges.push_back(RangeRecord::Range{node->startOffset, node->lastOffset, node->nextOffset.load()});
+  std::string text = record.Format();
+  HANDLE file = OpenShared(RecordPath(), GENERIC_WRITE, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+bool CMTCurlDownloader::ReadBack(int64_t offset, size_t size, void* out) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  return readBack_ != INVALID_HANDLE_VALUE && ReadFile(readBack_, out, static_cast<DWORD>(size), &n, &at) &&
+         n == size;
+}
+
+void CMTCurlDownloader::PartEnded() {
+  std::lock_guard<std::mutex> hold(partsLock_);
+  if (--runningParts_ == 0) partsDone_.notify_all();
 }
 
 void CMTCurlDownloader::Report(int32_t code, double value, const std::wstring& text) {
@@ -101,7 +190,10 @@ void CMTCurlDownloader::Start_Down() {
   const std::string url = Utils::ToNarrow(url_, url_.compare(0, 8, L"file:///") == 0 ? 0 : 65001);
 
   std::remove(packagePathA_.c_str());
-  if (lastPercent_ == 0) DeletePartFiles();
+  // A retry after a run without progress starts from nothing; the first
+  // run may resume what an earlier installer left (checked below).
+  if (lastPercent_ == 0 && !firstRun_) DeleteRangeFiles();
+  firstRun_ = false;
 
   if (finalUrl_.empty() || length_ < kMinLength) {
     if (!getRealDownloadUrl(url)) {
@@ -115,43 +207,64 @@ void CMTCurlDownloader::Start_Down() {
   if (count < 1) count = 1;
   if (count > kMaxParts) count = kMaxParts;
   const int32_t share = length_ / count;
-  int32_t start = 0;
+  plan_.clear();
+  for (int i = 0, start = 0; i < count; ++i) {
+    int32_t size = (i == count - 1) ? length_ - share * (count - 1) : share;
+    plan_.emplace_back(start, start + size - 1);
+    start += size;
+  }
   ReleaseNodes();
+  CloseFile(readBack_);
+  std::vector<int32_t> next;
+  const bool fileReady = PrepareRangeFile(next);
+  std::vector<RangeDigest::Range> ranges;
   for (int i = 0; i < count; ++i) {
     auto node = std::make_unique<DownloadPartNode>();
     node->owner = this;
-    node->partPath = PartPath(i);
-    int64_t present = FileSize(node->partPath);
-    if (present < 0) present = 0;
-    node->byteCount = present;
-    node->nextOffset = static_cast<int32_t>(start + present);
-    start += (i == count - 1) ? length_ - share * (count - 1) : share;
-    node->lastOffset = start - 1;
+    node->index = static_cast<size_t>(i);
+    node->startOffset = plan_[i].first;
+    node->lastOffset = plan_[i].second;
+    node->nextOffset = fileReady ? next[i] : plan_[i].first;
+    node->byteCount = node->nextOffset - node->startOffset;
     node->handle = curl_easy_init();
     node->url = finalUrl_;
-    if (node->lastOffset < node->nextOffset) {
+    if (!fileReady) {
+      node->status = -2;
+    } else if (node->lastOffset < node->nextOffset) {
       node->status = 0;
     } else {
       node->status = -1;
-      node->file = std::fopen(node->partPath.c_str(), "ab+");
-      if (!node->file)
-        node->status = -2;
-      else
-        std::setvbuf(node->file, nullptr, _IOFBF, 1 << 20);  // few large writes
+      node->file = OpenShared(RangeFilePath(), GENERIC_WRITE, OPEN_EXISTING);
+      if (node->file == INVALID_HANDLE_VALUE) node->status = -2;
     }
+    ranges.push_back(RangeDigest::Range{node->startOffset, int64_t(node->lastOffset) + 1, node->nextOffset});
     parts_.push_back(std::move(node));
   }
+  if (fileReady) {
+    SaveRecord();
+    readBack_ = OpenShared(RangeFilePath(), GENERIC_READ, OPEN_EXISTING);
+  }
+  // What the range file already holds is read into the digest now.
+  digest_.Reset(ranges, [this](int64_t offset, size_t size, void* out) { return ReadBack(offset, size, out); });
 
+  {
+    std::lock_guard<std::mutex> hold(partsLock_);
+    runningParts_ = 1;  // the launch itself, released below
+  }
   for (auto& node : parts_) {
     if (node->status != -1) continue;
-    ++runningParts_;
+    {
+      std::lock_guard<std::mutex> hold(partsLock_);
+      ++runningParts_;
+    }
     DownloadPartNode* part = node.get();
     // A part without a thread stays undone (-1) and fails the run; the
     // finishing thread must not wait for it.
-    if (!StartDetached([part]() { downloadThreadFun(part); })) --runningParts_;
+    if (!StartDetached([part]() { downloadThreadFun(part); })) PartEnded();
     Sleep(kPartStartGapMs);
   }
   StartDetached([this]() { waitForFinishThreadFun(); });
+  PartEnded();
 }
 
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
@@ -207,26 +320,21 @@ void CMTCurlDownloader::downloadThreadFun(DownloadPartNode* node) {
     if (!self->Pause(kRetryPauseMs)) break;
     code = self->downloadExe(node);
   }
-  if (node->file) {
-    std::fclose(node->file);
-    node->file = nullptr;
-  }
-  --self->runningParts_;
+  CloseFile(node->file);
+  self->SaveRecord();
+  self->PartEnded();
 }
 
 int CMTCurlDownloader::downloadExe(DownloadPartNode* node) {
   if (node->nextOffset > node->lastOffset) {
     // The whole range is on disk already (an attempt that failed on the
     // last write); asking for an empty range would only fail again.
-    if (node->file) {
-      std::fclose(node->file);
-      node->file = nullptr;
-    }
+    CloseFile(node->file);
     node->status = 0;
     return 0;
   }
   char range[64];
-  std::snprintf(range, sizeof range, "%ld-%ld", (long)node->nextOffset, (long)node->lastOffset);
+  std::snprintf(range, sizeof range, "%ld-%ld", (long)node->nextOffset.load(), (long)node->lastOffset);
   node->attemptStart = node->nextOffset;
   node->answerChecked = false;
   CURL* h = node->handle;
@@ -264,10 +372,7 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* node) {
   else
     UTILS_LOG(L"curl_easy_cleanup\r\n");
   curl_easy_reset(h);
-  if (rc == CURLE_OK && node->file) {
-    std::fclose(node->file);
-    node->file = nullptr;
-  }
+  if (rc == CURLE_OK) CloseFile(node->file);
   node->status = rc;
   return rc;
 }
@@ -283,13 +388,17 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
     curl_easy_getinfo(node->handle, CURLINFO_RESPONSE_CODE, &status);
     if (status != 206 && node->attemptStart != 0) return 0;
   }
-  if (!node->file || node->nextOffset > node->lastOffset) return 0;
+  const int32_t at = node->nextOffset;
+  if (node->file == INVALID_HANDLE_VALUE || at > node->lastOffset) return 0;
   size_t received = size * count;
-  size_t room = static_cast<size_t>(node->lastOffset - node->nextOffset) + 1;
+  size_t room = static_cast<size_t>(node->lastOffset - at) + 1;
   size_t n = received < room ? received : room;
-  size_t written = std::fwrite(data, 1, n, node->file);
-  node->nextOffset += static_cast<int32_t>(written);
+  // In place, at the part's next offset of the package-sized file.
+  DWORD written = 0;
+  WriteAt(node->file, at, data, static_cast<DWORD>(n), written);
+  node->nextOffset = at + static_cast<int32_t>(written);
   node->byteCount += static_cast<int64_t>(written);
+  node->owner->digest_.Written(node->index, at, data, written);
   return written;
 }
 
@@ -306,6 +415,7 @@ int CMTCurlDownloader::Progress(void* arg, curl_off_t, curl_off_t, curl_off_t, c
     }
     if (percent > 100) return 0;
   }
+  self->SaveRecord();  // once a second: what the range file holds so far
   if (percent - self->lastPercent_ < 1) return 0;
   self->lastPercent_ = percent;
   self->Report(DL_CODE_PROGRESS, percent / 100.0, L"");
@@ -313,7 +423,10 @@ int CMTCurlDownloader::Progress(void* arg, curl_off_t, curl_off_t, curl_off_t, c
 }
 
 void CMTCurlDownloader::waitForFinishThreadFun() {
-  while (runningParts_ > 0) Sleep(kFinishPollMs);
+  {
+    std::unique_lock<std::mutex> hold(partsLock_);
+    partsDone_.wait(hold, [this] { return runningParts_ == 0; });
+  }
   if (closing_) return;
   int firstFailure = 0;
   for (auto& node : parts_) {
@@ -324,64 +437,44 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
   }
   if (firstFailure == 0) {
     lastPercent_ = 0;
-    // Join: every further part is appended to part "_0", which then becomes
-    // the package.
-    bool joined = false;
-    if (FILE* first = std::fopen(PartPath(0).c_str(), "ab")) {
-      std::setvbuf(first, nullptr, _IOFBF, 1 << 20);
-      joined = true;
-      for (size_t i = 1; i < parts_.size() && joined; ++i) {
-        std::string path = PartPath(static_cast<int>(i));
-        FILE* part = std::fopen(path.c_str(), "rb");
-        if (!part) {
-          joined = false;
-          break;
-        }
-        std::setvbuf(part, nullptr, _IOFBF, 1 << 20);
-        char block[1024];
-        size_t n;
-        while ((n = std::fread(block, 1, sizeof block, part)) > 0) {
-          if (std::fwrite(block, 1, n, first) != n) {
-            joined = false;
-            break;
-          }
-        }
-        if (std::ferror(part)) joined = false;
-        std::fclose(part);
-        UTILS_LOG(L"partPath::%s\r\n", Utils::ToWide(path, 0).c_str());
-      }
-      if (std::fclose(first) != 0) joined = false;
-      if (joined) joined = std::rename(PartPath(0).c_str(), packagePathA_.c_str()) == 0;
-    }
-    DeletePartFiles();
-    if (!joined) {
-      // The parts could not be joined into the package: a failed run.
-      std::remove(packagePathA_.c_str());
+    for (auto& node : parts_) CloseFile(node->file);
+    // The digest has followed the writes; what it could not see is read
+    // back from the range file now.
+    const std::string computed = digest_.Finish();
+    CloseFile(readBack_);
+    std::wstring package = packagePath_;
+    bool placed = MoveFileExW(RangeFilePath().c_str(), package.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    DeleteRangeFiles();
+    if (!placed) {
+      // The range file could not become the package: a failed run.
+      DeleteFileW(package.c_str());
       firstFailure = -2;
-    }
-  }
-  if (firstFailure == 0) {
-    DigestResult digest = CheckDigest(finalUrl_, L"mtcurl获取url-md5失败", L"mtcurl文件md5校验失败", firstFailure);
-    if (digest == DigestResult::Mismatch) {
-      std::remove(packagePathA_.c_str());
-      ReleaseNodes();
-      if (retried_) {
-        UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
-        Report(DL_CODE_FAIL, 0, L"LibCurl");
-      } else {
-        retried_ = true;
-        UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
-        Report(DL_CODE_RETRY, 0, L"LibCurl");
+    } else {
+      DigestResult digest =
+          CheckDigest(finalUrl_, L"mtcurl获取url-md5失败", L"mtcurl文件md5校验失败", firstFailure, computed);
+      if (digest == DigestResult::Mismatch) {
+        std::remove(packagePathA_.c_str());
+        ReleaseNodes();
+        if (retried_) {
+          UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
+          Report(DL_CODE_FAIL, 0, L"LibCurl");
+        } else {
+          retried_ = true;
+          UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
+          Report(DL_CODE_RETRY, 0, L"LibCurl");
+        }
+        return;
       }
+      UTILS_LOG(L"finish recv\r\n");
+      ReleaseNodes();
+      Report(DL_CODE_SUCCESS, 0, L"LibCurl");
       return;
     }
-    UTILS_LOG(L"finish recv\r\n");
-    ReleaseNodes();
-    Report(DL_CODE_SUCCESS, 0, L"LibCurl");
-    return;
   }
+  SaveRecord();
   ReleaseNodes();
-  if (lastPercent_ == 0) DeletePartFiles();
+  CloseFile(readBack_);
+  if (lastPercent_ == 0) DeleteRangeFiles();
   if (retried_) {
     lastPercent_ = 0;
     Report(DL_CODE_FAIL, firstFailure, L"LibCurl");
@@ -392,9 +485,10 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
 }
 
 void CMTCurlDownloader::ReleaseNodes() {
+  std::lock_guard<std::mutex> hold(recordLock_);
   for (auto& node : parts_) {
     if (node->handle) curl_easy_cleanup(node->handle);
-    if (node->file) std::fclose(node->file);
+    CloseFile(node->file);
   }
   parts_.clear();
 }

@@ -1,30 +1,36 @@
 // DownloadType 3: the package in one or two byte ranges, each on its own
-// connection and thread into its own part file, joined and checked against
-// the digest named in the final address.
+// connection and thread, written in place into one file of the package's
+// size, with a progress record beside it; the digest is taken while the
+// bytes arrive and checked against the one named in the final address.
 #pragma once
 
 #include <curl/curl.h>
 
+#include <windows.h>
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "download/CDownloader.h"
+#include "download/RangeDigest.h"
 #include "utils/Thread.h"
 
 class CMTCurlDownloader;
 
 struct DownloadPartNode {
-  FILE* file = nullptr;
-  int32_t nextOffset = 0;  // next byte of the package this part still needs
-  int32_t lastOffset = 0;  // the part's last byte, inclusive
+  HANDLE file = INVALID_HANDLE_VALUE;  // this part's own handle on the range file
+  size_t index = 0;
+  int32_t startOffset = 0;              // the part's first byte
+  std::atomic<int32_t> nextOffset{0};  // next byte of the package this part still needs
+  int32_t lastOffset = 0;               // the part's last byte, inclusive
   CURL* handle = nullptr;
   std::string url;
-  std::string partPath;
-  int status = -1;  // 0 complete, -1 to do, -2 no part file, else the last curl code
+  int status = -1;  // 0 complete, -1 to do, -2 range file unusable, else the last curl code
   std::atomic<int64_t> byteCount{0};
   CMTCurlDownloader* owner = nullptr;
   int32_t attemptStart = 0;  // first byte asked for by the running attempt
@@ -37,7 +43,6 @@ class CMTCurlDownloader : public CDownloader {
   static constexpr int32_t kPartUnit = 10485760;
   static constexpr int kMaxParts = 2;
   static constexpr unsigned kRetryPauseMs = 400;
-  static constexpr unsigned kFinishPollMs = 200;
   static constexpr unsigned kPartStartGapMs = 100;
   // A part whose connection stays silent this long fails its attempt.
   static constexpr long kPartSilenceSeconds = 5;
@@ -57,8 +62,17 @@ class CMTCurlDownloader : public CDownloader {
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   void ReleaseNodes();
-  void DeletePartFiles();
-  std::string PartPath(int index) const;
+  // The range file and its record: "<package>.mtpart" and "<package>.mtrec".
+  std::wstring RangeFilePath() const { return packagePath_ + L".mtpart"; }
+  std::wstring RecordPath() const { return packagePath_ + L".mtrec"; }
+  void DeleteRangeFiles();
+  // Ranges of the current plan resumed from the record when it belongs to
+  // this address and length and the range file is whole; otherwise a new,
+  // pre-sized range file. False when the range file cannot be made.
+  bool PrepareRangeFile(std::vector<int32_t>& next);
+  void SaveRecord();
+  bool ReadBack(int64_t offset, size_t size, void* out);
+  void PartEnded();
   void Report(int32_t code, double value, const std::wstring& text);
   bool Pause(unsigned ms);
   template <class F>
@@ -70,7 +84,16 @@ class CMTCurlDownloader : public CDownloader {
   int32_t length_ = 0;
   std::string expectedDigest_;
   std::atomic<double> lastPercent_{0.0};
-  std::atomic<int> runningParts_{0};
+  // Part threads still running, plus one held by the start thread while it
+  // launches them; the last to leave signals the finishing thread.
+  std::mutex partsLock_;
+  std::condition_variable partsDone_;
+  int runningParts_ = 0;
+  std::vector<std::pair<int32_t, int32_t>> plan_;  // (first, last) byte of each range
+  RangeDigest digest_;
+  HANDLE readBack_ = INVALID_HANDLE_VALUE;  // reads the range file for the digest
+  std::mutex recordLock_;
+  bool firstRun_ = true;
   std::atomic<int64_t> lastProgressSecond_{0};
   bool retried_ = false;
   std::unique_ptr<Utils::Thread> startThread_;

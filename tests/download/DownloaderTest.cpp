@@ -16,6 +16,7 @@
 #include "download/CWinDownloader.h"
 #include "download/CurlTls.h"
 #include "download/FileMd5.h"
+#include "download/RangeRecord.h"
 #include "support/DebugChannel.h"
 #include "utils/TextConvert.h"
 
@@ -212,6 +213,27 @@ TEST(CurlDownloader, RetryAskedFromInsideTheReportRunsOnceMore) {
 
 namespace {
 
+// The progress record beside the range file: how many bytes of each range
+// the file holds. Empty when there is no whole record.
+std::vector<int64_t> HeldPerRange(const std::wstring& package) {
+  std::vector<int64_t> held;
+  FILE* f = _wfopen((package + L".mtrec").c_str(), L"rb");
+  if (!f) return held;
+  std::string text;
+  char block[4096];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+  std::fclose(f);
+  RangeRecord record;
+  if (RangeRecord::Parse(text, record))
+    for (const RangeRecord::Range& r : record.ranges) held.push_back(r.next - r.start);
+  return held;
+}
+
+bool RangeFilesGone(const std::wstring& package) {
+  return !Exists(package + L".mtpart") && !Exists(package + L".mtrec");
+}
+
 std::vector<std::string> RangesOf(const std::string& tag) {
   std::vector<std::string> out;
   for (const std::string& line : Journal(tag))
@@ -237,14 +259,14 @@ TEST(MTCurlDownloader, FifteenMebibytesInOnePartTwentyFiveInTwo) {
   EXPECT_EQ(two.Last().code, 1003);
   EXPECT_EQ(RangesOf("t=mt_25"), (std::vector<std::string>{"bytes=0-13107199", "bytes=13107200-26214400"}));
   EXPECT_EQ(Md5Of(two.package), ServedMd5("blob-26214401.bin"));
-  EXPECT_FALSE(Exists(two.package + L"_0"));
-  EXPECT_FALSE(Exists(two.package + L"_1"));
-  EXPECT_FALSE(log.Matching(L"finish recv").empty());
-  // The join names the part it appended, from the finishing thread.
-  auto joined = log.Matching(L"partPath::");
-  ASSERT_EQ(joined.size(), 1u);
-  EXPECT_NE(joined[0].find(L"(CMTCurlDownloader::waitForFinishThreadFun)"), std::wstring::npos) << joined[0];
-  EXPECT_NE(joined[0].find(L"partPath::" + two.package + L"_1"), std::wstring::npos) << joined[0];
+  // Both ranges went in place into one file, which became the package.
+  EXPECT_TRUE(RangeFilesGone(two.package));
+  // The listener reads the channel on its own thread: give it the last line.
+  for (int i = 0; i < 50 && log.Matching(L"finish recv").size() < 2; ++i) Sleep(100);
+  auto finished = log.Matching(L"finish recv");
+  EXPECT_EQ(finished.size(), 2u);  // both downloads, each from its finishing thread
+  for (const std::wstring& line : finished)
+    EXPECT_NE(line.find(L"(CMTCurlDownloader::waitForFinishThreadFun)"), std::wstring::npos) << line;
 }
 
 TEST(MTCurlDownloader, EachPartSpendsItsBudgetThenTheRunAsksForOneRetry) {
@@ -266,8 +288,7 @@ TEST(MTCurlDownloader, EachPartSpendsItsBudgetThenTheRunAsksForOneRetry) {
   EXPECT_EQ(retries.size(), 12u);
   for (const std::wstring& line : retries)
     EXPECT_NE(line.find(L"(CMTCurlDownloader::downloadThreadFun)"), std::wstring::npos) << line;
-  EXPECT_FALSE(Exists(run.package + L"_0"));
-  EXPECT_FALSE(Exists(run.package + L"_1"));
+  EXPECT_TRUE(RangeFilesGone(run.package));
   auto heads = [] {
     int n = 0;
     for (const std::string& line : Journal("t=mt_500")) n += line.rfind("HEAD ", 0) == 0;
@@ -305,8 +326,8 @@ TEST(MTCurlDownloader, RetryAfterProgressResumesThePartFiles) {
   ASSERT_TRUE(run.Go(120000));
   EXPECT_EQ(run.Last().code, 1005);
   EXPECT_EQ(run.Last().value, 18);
-  EXPECT_EQ(SizeOf(run.package + L"_0"), 3900000);
-  EXPECT_EQ(SizeOf(run.package + L"_1"), 3900000);
+  EXPECT_EQ(HeldPerRange(run.package), (std::vector<int64_t>{3900000, 3900000}));
+  EXPECT_EQ(SizeOf(run.package + L".mtpart"), 20971524);  // sized for the package from the start
   size_t firstRun = Journal("t=mt_retry").size();
   ASSERT_TRUE(run.Go(120000));
   EXPECT_EQ(run.Last().code, 1004);
@@ -324,6 +345,70 @@ TEST(MTCurlDownloader, RetryAfterProgressResumesThePartFiles) {
   EXPECT_FALSE(Exists(run.package));
 }
 
+TEST(MTCurlDownloader, ALaterInstallerRunResumesEachRangeFromTheRecord) {
+  // The first 26 body requests are cut after 300000 bytes: both parts of the
+  // first downloader spend their budgets (13 attempts each) and the run asks
+  // for its retry with 3900000 bytes of each range on disk. That installer
+  // goes away; a new downloader for the same package resumes each range
+  // where the record says, and the digest covers the bytes of both runs.
+  const std::wstring url = Url("blob-20971534.bin", "drop=300000&drops=26&t=mt_later");
+  std::wstring package;
+  {
+    DlRun<CMTCurlDownloader> first(L"mt_later", url);
+    package = first.package;
+    ASSERT_TRUE(first.Go(120000));
+    EXPECT_EQ(first.Last().code, 1005);
+    EXPECT_EQ(HeldPerRange(package), (std::vector<int64_t>{3900000, 3900000}));
+  }
+  size_t before = Journal("t=mt_later").size();
+  Recorder rec;
+  CMTCurlDownloader later(rec.Callback(), url, package);
+  later.Start();
+  ASSERT_TRUE(rec.WaitClosing(kWait));
+  EXPECT_EQ(rec.All().back().code, 1003);
+  EXPECT_EQ(Md5Of(package), ServedMd5("blob-20971534.bin"));
+  EXPECT_TRUE(RangeFilesGone(package));
+  auto lines = Journal("t=mt_later");
+  std::vector<std::string> ranges;
+  for (size_t i = before; i < lines.size(); ++i)
+    if (lines[i].rfind("GET /files/", 0) == 0) ranges.push_back(lines[i].substr(lines[i].rfind(' ') + 1));
+  std::sort(ranges.begin(), ranges.end());
+  EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=14385767-20971533", "bytes=3900000-10485766"}));
+}
+
+TEST(MTCurlDownloader, ARecordOfAnotherPackageIsNotResumed) {
+  // A record and range file for another address (or a damaged record) are
+  // dropped: every range starts at its first byte.
+  DlRun<CMTCurlDownloader> run(L"mt_foreign", Url("blob-20971536.bin", "t=mt_foreign"));
+  RangeRecord foreign;
+  foreign.url = "http://127.0.0.1:1/files/00000000000000000000000000000000/other.bin";
+  foreign.length = 20971536;
+  foreign.ranges = {{0, 10485767, 5000000}, {10485768, 20971535, 15000000}};
+  for (const std::string& text : {foreign.Format(), std::string("quelvox-ranges 1\nlength 20971536\n")}) {
+    FILE* f = _wfopen((run.package + L".mtrec").c_str(), L"wb");
+    ASSERT_TRUE(f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    f = _wfopen((run.package + L".mtpart").c_str(), L"wb");
+    ASSERT_TRUE(f);
+    std::fseek(f, 20971535, SEEK_SET);
+    std::fputc('x', f);
+    std::fclose(f);
+    size_t before = Journal("t=mt_foreign").size();
+    run.dl = std::make_unique<CMTCurlDownloader>(run.rec.Callback(), Url("blob-20971536.bin", "t=mt_foreign"),
+                                                 run.package);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.Last().code, 1003);
+    EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-20971536.bin"));
+    auto lines = Journal("t=mt_foreign");
+    std::vector<std::string> ranges;
+    for (size_t i = before; i < lines.size(); ++i)
+      if (lines[i].rfind("GET /files/", 0) == 0) ranges.push_back(lines[i].substr(lines[i].rfind(' ') + 1));
+    std::sort(ranges.begin(), ranges.end());
+    EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-10485767", "bytes=10485768-20971535"}));
+  }
+}
+
 TEST(MTCurlDownloader, RangeIgnoringServerFailsInsteadOfCorrupting) {
   QvTest::DebugChannel log;
   DlRun<CMTCurlDownloader> run(L"mt_norange", Url("blob-20971526.bin", "norange=1&t=mt_norange"));
@@ -332,8 +417,7 @@ TEST(MTCurlDownloader, RangeIgnoringServerFailsInsteadOfCorrupting) {
   EXPECT_EQ(run.Last().value, 23);  // write error: the writer refused the bytes
   // The first part took its own range from the start of the whole file; the
   // second refused the file's first bytes and holds nothing.
-  EXPECT_EQ(SizeOf(run.package + L"_0"), 10485763);
-  EXPECT_EQ(SizeOf(run.package + L"_1"), 0);
+  EXPECT_EQ(HeldPerRange(run.package), (std::vector<int64_t>{10485763, 0}));
   size_t firstRun = Journal("t=mt_norange").size();
   ASSERT_TRUE(run.Go(120000));
   EXPECT_EQ(run.Last().code, 1004);
@@ -413,7 +497,7 @@ TEST(MTCurlDownloader, APartFailureUsesUpTheRetryADigestMismatchWouldAskFor) {
     previous = r.value;
   }
   EXPECT_GT(progress, 0);
-  EXPECT_EQ(SizeOf(run.package + L"_0"), 1300000);
+  EXPECT_EQ(HeldPerRange(run.package), (std::vector<int64_t>{1300000}));
 
   ASSERT_TRUE(run.Go(120000));
   EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1004}));
@@ -516,7 +600,7 @@ TEST(Downloaders, NoSuccessWithoutAReadablePackage) {
     ASSERT_TRUE(run.Go());
     EXPECT_EQ(run.Last().code, 1004);
     EXPECT_EQ(run.rec.Count(1003), 0);
-    EXPECT_FALSE(Exists(run.package + L"_0"));
+    EXPECT_TRUE(RangeFilesGone(run.package));
   }
   {
     DlRun<CWinDownloader> run(L"nopkg_win", Url(name, "t=nopkg_win"));
