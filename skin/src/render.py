@@ -13,6 +13,7 @@ installed fonts and ImageMagick's text rasteriser.
 """
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -299,6 +300,10 @@ def _save(rel, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
+    # The pictures ship inside the installer: recompress them losslessly,
+    # keeping colour type and bit depth (Debian package optipng).
+    if shutil.which("optipng"):
+        subprocess.run(["optipng", "-quiet", "-o5", "-nc", "-nb", "-strip", "all", path], check=True)
 
 
 # ----------------------------------------------------------------------------- pictures
