@@ -14,7 +14,8 @@ stamp_lzma="$CACHE/lzma/.done"
 
 # libcurl as small as the installer needs it: HTTP and HTTPS (Schannel),
 # proxies with CONNECT, Basic/NTLM/Negotiate authentication through SSPI.
-# Everything else the library could do is left out. The stamp holds the
+# Everything else the library could do is left out, and so are unwind
+# tables (no C++ exception passes through libcurl). The stamp holds the
 # options it was built with, so a cache built with other options is rebuilt.
 curl_options="--host=$HOST --disable-shared --enable-static --with-schannel --enable-sspi --without-zlib \
  --without-libpsl --without-brotli --without-zstd --without-libidn2 --without-nghttp2 \
@@ -25,7 +26,7 @@ curl_options="--host=$HOST --disable-shared --enable-static --with-schannel --en
  --disable-cookies --disable-alt-svc --disable-hsts --disable-doh --disable-mime \
  --disable-netrc --disable-verbose --disable-headers-api --disable-unix-sockets \
  --disable-libcurl-option --disable-progress-meter --disable-get-easy-options"
-curl_cflags="-Os -ffunction-sections -fdata-sections"
+curl_cflags="-Os -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables"
 curl_stamp_text="$curl_options CFLAGS=$curl_cflags"
 curl_prefix="$CACHE/curl-$HOST"
 stamp_curl="$curl_prefix/.done"
