@@ -19,7 +19,8 @@ if(QV_WIN32)
                         qv_telemetry qv_transfer_setup qv_curl ole32 comctl32)
   add_executable(QuelvoxSetup WIN32 main.cpp TerminateHandler.cpp res/QuelvoxSetup.rc)
   target_link_libraries(QuelvoxSetup PRIVATE qv_app qv_skin_res)
-  # Release builds ship without symbols.
-  target_link_options(QuelvoxSetup PRIVATE -municode $<$<CONFIG:MinSizeRel,Release>:-s>)
+  # Release builds ship without symbols; the linker map (bench/exe_parts.py) shows what each part weighs.
+  target_link_options(QuelvoxSetup PRIVATE -municode $<$<CONFIG:MinSizeRel,Release>:-s>
+                      -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/QuelvoxSetup.map)
   set_target_properties(QuelvoxSetup PROPERTIES OUTPUT_NAME QuelvoxSetup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The installer's speed and size figures against fair yardsticks.
+
+Run by bench/run.sh (see there). Every timed comparison runs in rounds whose
+order alternates (A B, then B A, ...), takes the ratio within each round and
+reports the median over the rounds, so a machine that speeds up or slows
+down during the bench moves both sides of a ratio alike.
+"""
+import argparse
+import datetime
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+src = os.path.dirname(here)
+
+
+def winpath(p):
+    return "Z:" + p.replace("/", "\\")
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.build = os.path.abspath(args.build)
+        self.bin = os.path.join(self.build, "bin")
+        self.work = os.path.join(self.build, "bench", "work")
+        self.out = os.path.join(self.work, "out")
+        os.makedirs(os.path.join(self.work, "served"), exist_ok=True)
+        os.makedirs(self.out, exist_ok=True)
+        self.wine = os.path.join(src, "cmake", "wine-run.sh")
+        self.base = "http://127.0.0.1:%d" % args.port
+        self.lines = []
+
+    def say(self, text=""):
+        print(text, flush=True)
+        self.lines.append(text)
+
+    # ---- helpers -------------------------------------------------------------------
+    def run(self, cmd, env=None):
+        return subprocess.run(cmd, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True, env=env).stdout
+
+    def clean(self):
+        for f in os.listdir(self.out):
+            p = os.path.join(self.out, f)
+            if os.path.isfile(p):
+                os.unlink(p)
+
+    def curl_exe(self, url):
+        """curl.exe's own transfer time (time_total) into a file, under Wine."""
+        target = winpath(os.path.join(self.out, "curl.bin"))
+        t = float(self.run([self.wine, self.curl_tool, "-s", "-o", target, "-w", "%{time_total}", url]).strip())
+        self.clean()
+        return t
+
+    def downloader(self, kind, url):
+        package = winpath(os.path.join(self.out, "pkg%d.exe" % kind))
+        text = self.run([self.wine, os.path.join(self.build, "bench", "DownloadBench.exe"), "download", str(kind), url, package])
+        m = re.search(r"seconds ([\d.]+) code (\d+)", text)
+        if not m or m.group(2) != "1003":
+            raise SystemExit("DownloadType %d did not complete: %s" % (kind, text.strip()))
+        self.clean()
+        return float(m.group(1))
+
+    def native_curl(self, url):
+        t = float(self.run(["curl", "-s", "-o", os.path.join(self.out, "native.bin"), "-w", "%{time_total}", url]))
+        self.clean()
+        return t
+
+    def aria(self, url):
+        t = time.monotonic()
+        subprocess.run(["aria2c", "-q", "-x2", "-s2", "--allow-overwrite=true", "--file-allocation=none",
+                        "--auto-file-renaming=false", "-d", self.out, "-o", "aria.bin", url], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        t = time.monotonic() - t
+        self.clean()
+        return t
+
+    def rounds(self, label, a, b):
+        """Median of A, B and of the ratio A/B over alternating rounds."""
+        ta, tb, ratios = [], [], []
+        for i in range(self.args.rounds):
+            if i % 2 == 0:
+                x = a(); y = b()
+            else:
+                y = b(); x = a()
+            ta.append(x); tb.append(y); ratios.append(x / y)
+        return statistics.median(ta), statistics.median(tb), statistics.median(ratios), ratios
+
+    def report(self, label_a, label_b, result, mib=None):
+        ma, mb, r, ratios = result
+        rate = lambda t: ("  %7.1f MiB/s" % (mib / t)) if mib else ""
+        self.say("  %-40s %8.3f s%s" % (label_a, ma, rate(ma)))
+        self.say("  %-40s %8.3f s%s" % (label_b, mb, rate(mb)))
+        self.say("  %-40s %8.2f   (rounds: %s)" % ("ratio, median", r, " ".join("%.2f" % x for x in ratios)))
+
+    # ---- parts ---------------------------------------------------------------------
+    def downloads(self):
+        size = self.args.mib * 1048576
+        name = "blob-%d.bin" % size
+        md5 = self.run(["curl", "-s", "%s/_md5?name=%s" % (self.base, name)]).strip()
+        final = "%s/files/%s/%s" % (self.base, md5, name)
+        self.package_file = os.path.join(self.work, "served", name)
+        mib = self.args.mib
+        self.say("Downloads of a %d MiB package over loopback, each type against curl.exe (the same libcurl, "
+                 "under the same Wine), %d alternating rounds:" % (mib, self.args.rounds))
+        for kind, label in ((1, "DownloadType 1 (one connection)"), (3, "DownloadType 3 (two connections)"),
+                            (2, "DownloadType 2 (system URL service)")):
+            url = "%s/software/%s" % (self.base, name)
+            self.report(label, "curl.exe", self.rounds(label, lambda: self.downloader(kind, url),
+                                                       lambda: self.curl_exe(final)), mib)
+        self.say("  %-40s %8.3f s  %7.1f MiB/s" % ("native curl (for scale)", self.native_curl(final),
+                                                  mib / self.native_curl(final)))
+        q = "?rate=%d" % self.args.rate
+        self.say("With a per-connection limit of %.0f MB/s on the server:" % (self.args.rate / 1e6))
+        url = "%s/software/%s%s" % (self.base, name, q)
+        r3 = self.rounds("t3", lambda: self.downloader(3, url), lambda: self.aria(final + q))
+        self.report("DownloadType 3", "aria2c -x2 -s2", r3, mib)
+        r1 = self.rounds("t1", lambda: self.downloader(1, url), lambda: self.downloader(3, url))
+        self.report("DownloadType 1", "DownloadType 3", r1, mib)
+
+    def md5(self):
+        path = self.package_file
+        subprocess.run(["cat", path], stdout=subprocess.DEVNULL)  # in the page cache for both
+
+        def ours():
+            text = self.run([self.wine, os.path.join(self.build, "bench", "DownloadBench.exe"), "md5", winpath(path)])
+            return float(re.search(r"seconds ([\d.]+)", text).group(1))
+
+        def md5sum():
+            t = time.monotonic()
+            subprocess.run(["md5sum", path], check=True, stdout=subprocess.DEVNULL)
+            return time.monotonic() - t
+
+        self.say("MD5 of the %d MiB package (from the page cache):" % self.args.mib)
+        self.report("Utils::FileMd5 (32-bit, under Wine)", "md5sum (native)", self.rounds("md5", ours, md5sum),
+                    self.args.mib)
+
+    def size(self):
+        exe = os.path.join(self.bin, "QuelvoxSetup.exe")
+        self.say("QuelvoxSetup.exe: %d bytes (%.2f MB)" % (os.path.getsize(exe), os.path.getsize(exe) / 1e6))
+        mapfile = os.path.join(self.build, "app", "QuelvoxSetup.map")
+        if os.path.exists(mapfile):
+            text = subprocess.run([sys.executable, os.path.join(here, "exe_parts.py"), mapfile], check=True,
+                                  stdout=subprocess.PIPE, text=True).stdout
+            for line in text.splitlines():
+                self.say("  " + line)
+
+    def main(self):
+        self.curl_tool = self.args.curl_exe
+        stamp = datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M UTC")
+        load = os.getloadavg()[0]
+        self.say("bench/run.sh, %s, load average %.1f on %d cores" % (stamp, load, os.cpu_count()))
+        server = os.path.join(src, "tools", "download_server", "download_server.py")
+        pid = os.path.join(self.work, "server.pid")
+        subprocess.run([sys.executable, server, "--port", str(self.args.port), "--root",
+                        os.path.join(self.work, "served"), "--pidfile", pid, "--logfile",
+                        os.path.join(self.work, "server.log"), "--daemon"], check=True)
+        try:
+            if "download" in self.args.parts:
+                self.downloads()
+            if "md5" in self.args.parts:
+                if not hasattr(self, "package_file"):
+                    size = self.args.mib * 1048576
+                    name = "blob-%d.bin" % size
+                    self.run(["curl", "-s", "%s/_md5?name=%s" % (self.base, name)])
+                    self.package_file = os.path.join(self.work, "served", name)
+                self.md5()
+            if "size" in self.args.parts:
+                self.size()
+        finally:
+            subprocess.run([sys.executable, server, "--stop", pid])
+        if self.args.output:
+            with open(self.args.output, "w") as f:
+                f.write("\n".join(self.lines) + "\n")
+
+
+if __name__ == "__main__":
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(src, "build", "win32"))
+    ap.add_argument("--curl-exe", required=True)
+    ap.add_argument("--port", type=int, default=18310)
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--mib", type=int, default=256)
+    ap.add_argument("--rate", type=int, default=16000000)
+    ap.add_argument("--parts", default="download,md5,size")
+    ap.add_argument("--output")
+    Bench(ap.parse_args()).main()

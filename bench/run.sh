@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The speed and size bench, one command, outside the test suite:
+#
+#   bash bench/run.sh [BUILD_DIR]          (default: build/win32, already built)
+#
+# Compares, over loopback and under Wine, the three download types with
+# curl.exe built from the cached curl source against the same static
+# libcurl; the two-connection download with aria2c -x2 under a
+# per-connection rate limit; Utils::FileMd5 with md5sum; and reports the
+# size of each part of QuelvoxSetup.exe from its linker map. Options of
+# bench/bench.py can follow the build folder (--rounds N, --mib N, --parts
+# download,md5,size, --port P). Its output is meant for the README.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+src="$(cd "$here/.." && pwd)"
+build="${1:-$src/build/win32}"
+shift || true
+for tool in aria2c curl md5sum python3 wine; do
+  command -v "$tool" >/dev/null || { echo "bench needs $tool (bash scripts/install-packages.sh)" >&2; exit 1; }
+done
+[ -f "$build/bench/DownloadBench.exe" ] || { echo "build $build first (cmake --build --preset win32)" >&2; exit 1; }
+
+# curl.exe from the same configured curl tree that made the cached libcurl.
+cache="$(bash "$src/scripts/build-deps.sh")"
+mkdir -p "$build/bench"
+make -s -C "$cache/build-curl/src" curl.exe >/dev/null
+cp "$cache/build-curl/src/curl.exe" "$build/bench/curl.exe"
+
+export QV_WINEPREFIX="${QV_WINEPREFIX:-$build/../wineprefix}"
+export WINEPREFIX="$QV_WINEPREFIX"
+bash "$src/cmake/wine-prefix.sh"
+exec python3 "$here/bench.py" --build "$build" --curl-exe "$build/bench/curl.exe" "$@"
