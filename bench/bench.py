@@ -144,6 +144,116 @@ class Bench:
         self.report("Utils::FileMd5 (32-bit, under Wine)", "md5sum (native)", self.rounds("md5", ours, md5sum),
                     self.args.mib)
 
+    # ---- start and memory -----------------------------------------------------
+    def wine_pid(self, exe_name, proc):
+        """The Linux process that runs exe_name under Wine (started by proc)."""
+        for _ in range(200):
+            for pid in os.listdir("/proc"):
+                if not pid.isdigit():
+                    continue
+                try:
+                    with open("/proc/%s/cmdline" % pid, "rb") as f:
+                        cmd = f.read().replace(b"\0", b" ").decode(errors="replace")
+                except OSError:
+                    continue
+                if exe_name in cmd and "wine-run.sh" not in cmd and "start.exe" not in cmd:
+                    return int(pid)
+            if proc.poll() is not None:
+                return None
+            time.sleep(0.01)
+        return None
+
+    @staticmethod
+    def memory(pid):
+        """(VmHWM, RssAnon) in MiB of a running process."""
+        values = {}
+        try:
+            with open("/proc/%d/status" % pid) as f:
+                for line in f:
+                    key, _, rest = line.partition(":")
+                    if key in ("VmHWM", "RssAnon"):
+                        values[key] = int(rest.split()[0]) / 1024.0
+        except OSError:
+            pass
+        return values.get("VmHWM", 0.0), values.get("RssAnon", 0.0)
+
+    def window_up(self, exe, title, settle=3.0):
+        """Seconds from the start to a visible window named title, then its memory after settle seconds."""
+        env = dict(os.environ)
+        t0 = time.monotonic()
+        proc = subprocess.Popen([self.wine, exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shown = None
+        try:
+            while time.monotonic() - t0 < 60:
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.strip()
+                if found:
+                    shown = time.monotonic() - t0
+                    break
+                time.sleep(0.005)
+            pid = self.wine_pid(os.path.basename(exe), proc)
+            time.sleep(settle)
+            hwm, anon = self.memory(pid) if pid else (0.0, 0.0)
+        finally:
+            subprocess.run(["xdotool", "search", "--name", "^%s$" % title, "windowclose"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+            if proc.poll() is None:
+                proc.kill()
+            # Nothing of this run may linger (the installer runs once per session);
+            # the persistent server is started again, so every start finds one.
+            subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["bash", os.path.join(src, "cmake", "wine-prefix.sh")], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        if shown is None:
+            raise SystemExit("%s showed no window" % exe)
+        return shown, hwm, anon
+
+    def start(self):
+        setup = os.path.join(self.bin, "QuelvoxSetup.exe")
+        bare = os.path.join(self.build, "bench", "BareWindow.exe")
+        self.say("Start to a shown window (first paint), the installer against a bare Win32 window, %d "
+                 "alternating rounds; memory 3 s later:" % self.args.rounds)
+        mem = {}
+
+        def run(exe, title, key):
+            t, hwm, anon = self.window_up(exe, title)
+            mem.setdefault(key, []).append((hwm, anon))
+            return t
+
+        r = self.rounds("start", lambda: run(setup, "Sonavex", "setup"), lambda: run(bare, "BareWindow", "bare"))
+        self.report("QuelvoxSetup.exe, welcome page", "bare window", r)
+        for key, label in (("setup", "QuelvoxSetup.exe idle"), ("bare", "bare window")):
+            hwm = statistics.median(m[0] for m in mem[key])
+            anon = statistics.median(m[1] for m in mem[key])
+            self.say("  %-40s VmHWM %6.1f MiB  RssAnon %6.1f MiB" % (label, hwm, anon))
+
+    def pipeline_memory(self):
+        """Peak memory of the download pipeline during a whole download of the package."""
+        size = self.args.mib * 1048576
+        name = "blob-%d.bin" % size
+        url = "%s/software/%s" % (self.base, name)
+        rows = []
+        for kind in (1, 3):
+            folder = os.path.join(self.out, "pipe%d" % kind)
+            os.makedirs(folder, exist_ok=True)
+            proc = subprocess.Popen([self.wine, os.path.join(self.bin, "QuelvoxPipeline.exe"),
+                                     "-isenableapptelemetry=false", "-downloadurl=" + url,
+                                     "-downloadtype=%d" % kind, "-instdir=" + winpath(folder)],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pid = self.wine_pid("QuelvoxPipeline.exe", proc)
+            hwm = anon = 0.0
+            while proc.poll() is None and pid:
+                h, a = self.memory(pid)
+                hwm, anon = max(hwm, h), max(anon, a)
+                time.sleep(0.05)
+            proc.wait()
+            shutil.rmtree(folder, ignore_errors=True)
+            rows.append((kind, hwm, anon))
+        self.say("Peak memory of QuelvoxPipeline.exe through a %d MiB download:" % self.args.mib)
+        for kind, hwm, anon in rows:
+            self.say("  %-40s VmHWM %6.1f MiB  RssAnon %6.1f MiB" % ("DownloadType %d" % kind, hwm, anon))
+
     def size(self):
         exe = os.path.join(self.bin, "QuelvoxSetup.exe")
         self.say("QuelvoxSetup.exe: %d bytes (%.2f MB)" % (os.path.getsize(exe), os.path.getsize(exe) / 1e6))
@@ -174,6 +284,10 @@ class Bench:
                     self.run(["curl", "-s", "%s/_md5?name=%s" % (self.base, name)])
                     self.package_file = os.path.join(self.work, "served", name)
                 self.md5()
+            if "memory" in self.args.parts:
+                self.pipeline_memory()
+            if "start" in self.args.parts and os.environ.get("DISPLAY"):
+                self.start()
             if "size" in self.args.parts:
                 self.size()
         finally:
@@ -191,6 +305,6 @@ if __name__ == "__main__":
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--mib", type=int, default=256)
     ap.add_argument("--rate", type=int, default=16000000)
-    ap.add_argument("--parts", default="download,md5,size")
+    ap.add_argument("--parts", default="download,md5,memory,start,size")
     ap.add_argument("--output")
     Bench(ap.parse_args()).main()
