@@ -25,6 +25,8 @@ UNINSTALLER = os.path.join(BUILD, "tools", "uninstaller", "uninstaller.exe")
 MSAA_PROBE = os.path.join(BUILD, "bin", "MsaaProbe.exe")
 DL_PORT = int(os.environ.get("QV_E2E_DL_PORT", "18340"))
 COLLECT_PORT = int(os.environ.get("QV_E2E_COLLECT_PORT", "18274"))  # the collection endpoint built into the installer (QV_COLLECT_URL)
+PROXY_PORT = int(os.environ.get("QV_E2E_PROXY_PORT", "18347"))
+PROXY_SECRET = "qv-Gui-Secret-5120"
 DEFAULT_DIR = r"C:\Program Files\Quelvox"
 
 
@@ -680,7 +682,86 @@ def english_installation(c):
     run.kill()
 
 
-SCENARIOS = {f.__name__: f for f in (screen_reader, english_installation, keyboard_installation, default_installation,
+def _behind_auth_proxy(c):
+    """A download server reached only through a proxy that wants Basic
+    credentials; the proxy comes from the user's environment."""
+    c.download_server()
+    c.servers.append(qvgui.start_proxy(SOURCE, PROXY_PORT, os.path.join(c.work, "proxy"),
+                                       "--auth", "qvuser:" + PROXY_SECRET))
+    os.environ["http_proxy"] = "http://127.0.0.1:%d" % PROXY_PORT
+    c.scenario("default\n")
+
+
+def _type_credentials(c, run, wid, user, password):
+    buttons = qvgui.PROMPT_BUTTONS["ProxyAuthWnd.xml"]
+    run.click(wid, *buttons["userEdit"])
+    run.type_text(user)
+    run.click(wid, *buttons["passEdit"])
+    run.type_text(password)
+    time.sleep(0.3)
+
+
+def proxy_credentials(c):
+    # The proxy refuses the Windows logon; the prompt asks, a wrong password
+    # is refused and asked again, the right one installs. The password is
+    # masked on screen and reaches no log line and no file.
+    _behind_auth_proxy(c)
+    run = c.run(c.url(), "-isenableapptelemetry=false")
+    run.find_window()
+    run.click_main("defaultInstallBtn")
+    wid = run.wait_prompt("ProxyAuthWnd.xml", 60)
+    c.shot(run, "proxy-prompt", wid)
+    _type_credentials(c, run, wid, "qvuser", "wrong-password")
+    c.shot(run, "proxy-prompt-typed", wid)
+    run.click(wid, *qvgui.PROMPT_BUTTONS["ProxyAuthWnd.xml"]["okBtn"])
+    wid = run.wait_prompt("ProxyAuthWnd.xml", 60, count=2)
+    _type_credentials(c, run, wid, "qvuser", PROXY_SECRET)
+    run.click(wid, *qvgui.PROMPT_BUTTONS["ProxyAuthWnd.xml"]["okBtn"])
+    run.wait_log("PAGE", "3", 120)
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "installed through the proxy")
+    journal = qvgui.proxy_journal(PROXY_PORT)
+    check(any(l.startswith("GET http://127.0.0.1:%d/files/" % DL_PORT) and l.endswith(" Basic") for l in journal),
+          "the package came through the proxy with Basic credentials")
+    check(run.prompts().count("ProxyAuthWnd.xml") == 2, "asked twice")
+    run.click_main("openProduceBtn")
+    check(run.wait_exit(30) == 0, "exit 0")
+    check(PROXY_SECRET not in run.log(), "the password is in no log line")
+    holding = []
+    for root in (c.machine.user_dir(), os.path.join(c.machine.c_drive(), "Program Files", "Quelvox")):
+        for folder, _, files in os.walk(root):
+            for name in files:
+                path = os.path.join(folder, name)
+                try:
+                    data = open(path, "rb").read(16 << 20)
+                except OSError:
+                    continue
+                if PROXY_SECRET.encode() in data or PROXY_SECRET.encode("utf-16-le") in data:
+                    holding.append(path)
+    check(not holding, "the password is in no file %s" % holding)
+
+
+def proxy_credentials_cancel(c):
+    # Cancel ends the attempt like a network failure: the network prompt.
+    _behind_auth_proxy(c)
+    run = c.run(c.url(), "-isenableapptelemetry=false")
+    run.find_window()
+    run.click_main("defaultInstallBtn")
+    wid = run.wait_prompt("ProxyAuthWnd.xml", 60)
+    run.click(wid, *qvgui.PROMPT_BUTTONS["ProxyAuthWnd.xml"]["cancelBtn"])
+    wid = run.wait_prompt("NetworkTipWnd.xml", 90)
+    c.shot(run, "network-prompt-after-cancel", wid)
+    check(run.prompts().count("ProxyAuthWnd.xml") == 1, "asked once")
+    check(c.machine.reg_query("InstallPath") is None, "nothing installed")
+    # "重新安装" asks again; the right credentials install.
+    run.click(wid, *qvgui.PROMPT_BUTTONS["NetworkTipWnd.xml"]["okBtn"])
+    wid = run.wait_prompt("ProxyAuthWnd.xml", 60, count=2)
+    _type_credentials(c, run, wid, "qvuser", PROXY_SECRET)
+    run.click(wid, *qvgui.PROMPT_BUTTONS["ProxyAuthWnd.xml"]["okBtn"])
+    run.wait_log("PAGE", "3", 120)
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "the retry installs")
+
+
+SCENARIOS = {f.__name__: f for f in (proxy_credentials, proxy_credentials_cancel, screen_reader, english_installation, keyboard_installation, default_installation,
                                      second_instance, download_failure_retry,
                                      download_failure_retry_system_service, refused_package_retry,
                                      install_failure, existing_installation, failed_uninstall,

@@ -35,6 +35,8 @@ PROMPT_BUTTONS = {
     "InstalledPathTipWnd.xml": {"okBtn": (301, 144), "cancelBtn": (181, 144), "closebtn": (376, 15)},
     "MessageBox1Wnd.xml": {"closebtn": (340, 15)},
     "MessageBox2Wnd.xml": {"closebtn": (336, 15)},
+    "ProxyAuthWnd.xml": {"okBtn": (292, 194), "cancelBtn": (206, 194), "closebtn": (336, 15),
+                         "userEdit": (216, 91), "passEdit": (216, 131)},
 }
 
 REG_KEY = r"HKCU\Software\OrvanSoft\Quelvox"
@@ -162,6 +164,21 @@ def start_download_server(source_dir, port, package, workdir):
     return Server([sys.executable, os.path.join(source_dir, "tools", "download_server", "download_server.py"),
                    "--port", str(port), "--root", workdir, "--alias", "273=" + package],
                   os.path.join(workdir, "download_server.log"), port)
+
+
+def start_proxy(source_dir, port, workdir, *extra):
+    """The loopback forward proxy of tools/proxy (extra: e.g. "--auth", "u:p")."""
+    os.makedirs(workdir, exist_ok=True)
+    return Server([sys.executable, os.path.join(source_dir, "tools", "proxy", "forward_proxy.py"),
+                   "--port", str(port)] + list(extra), os.path.join(workdir, "proxy.log"), port)
+
+
+def proxy_journal(port):
+    """The proxy's request lines ("METHOD TARGET AUTH")."""
+    import urllib.request
+    direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))  # never through http_proxy
+    with direct.open("http://127.0.0.1:%d/_log" % port, timeout=10) as r:
+        return r.read().decode("utf-8").splitlines()
 
 
 def start_collector(source_dir, port, workdir):
