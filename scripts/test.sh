@@ -27,6 +27,7 @@ export WINEPREFIX="$QV_WINEPREFIX"
 # A server left from another display would hand our windows to a dead X.
 WINEPREFIX="$QV_WINEPREFIX" wineserver -k >/dev/null 2>&1 </dev/null || true
 WINEPREFIX="$root/build/win32/wineprefix-gui" wineserver -k >/dev/null 2>&1 </dev/null || true
+WINEPREFIX="$root/build/win32/wineprefix-proxy" wineserver -k >/dev/null 2>&1 </dev/null || true
 exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c '
   xcompmgr >/dev/null 2>&1 </dev/null &
   comp=$!
@@ -37,5 +38,6 @@ exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c '
   kill $comp 2>/dev/null
   wineserver -k >/dev/null 2>&1 </dev/null || true
   WINEPREFIX="$PWD/build/win32/wineprefix-gui" wineserver -k >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX="$PWD/build/win32/wineprefix-proxy" wineserver -k >/dev/null 2>&1 </dev/null || true
   exit $rc
 ' bash "$@"
