@@ -152,4 +152,35 @@ std::string ReadBytes(const std::wstring& path, size_t count) {
   return out;
 }
 
+PipelineOutcome RunPipelineExe(const std::wstring& switches, DWORD timeoutMs) {
+  PipelineOutcome o;
+  std::wstring cmd = L"\"" + Utils::ToWide(BuildPath("bin/QuelvoxPipeline.exe"), 0) + L"\" " + switches;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return o;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;
+  si.hStdError = writeEnd;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi{};
+  std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
+  buffer.push_back(0);
+  BOOL ok = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(writeEnd);
+  if (ok) {
+    char chunk[4096];
+    DWORD got;
+    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) o.out.append(chunk, got);
+    WaitForSingleObject(pi.hProcess, timeoutMs);
+    GetExitCodeProcess(pi.hProcess, &o.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(readEnd);
+  return o;
+}
+
 }  // namespace DlTest

@@ -58,6 +58,14 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path, size_t count);
 std::string BuildPath(const std::string& relative);  // Windows form of $QV_BUILD_DIR/relative
 
+// QuelvoxPipeline.exe run with the switches: its exit code and everything
+// it wrote to standard output and error.
+struct PipelineOutcome {
+  DWORD exitCode = 9999;
+  std::string out;
+};
+PipelineOutcome RunPipelineExe(const std::wstring& switches, DWORD timeoutMs = 180000);
+
 // The HTTP library set up once around all the tests of a program.
 class CurlEnvironment : public ::testing::Environment {
  public:

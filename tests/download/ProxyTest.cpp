@@ -300,43 +300,6 @@ TEST_F(Proxy, NtlmWithGivenCredentials) {
 
 namespace {
 
-struct Outcome {
-  DWORD exitCode = 9999;
-  std::string out;
-};
-
-// Runs QuelvoxPipeline.exe with the switches; collects its standard output.
-Outcome RunPipeline(const std::wstring& switches) {
-  Outcome o;
-  std::wstring cmd = L"\"" + Utils::ToWide(BuildPath("bin/QuelvoxPipeline.exe"), 0) + L"\" " + switches;
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return o;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi{};
-  std::vector<wchar_t> buffer(cmd.begin(), cmd.end());
-  buffer.push_back(0);
-  BOOL ok = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  CloseHandle(writeEnd);
-  if (ok) {
-    char chunk[4096];
-    DWORD got;
-    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) o.out.append(chunk, got);
-    WaitForSingleObject(pi.hProcess, 180000);
-    GetExitCodeProcess(pi.hProcess, &o.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  }
-  CloseHandle(readEnd);
-  return o;
-}
-
 // Files under folder (recursively) that hold needle, as ASCII/UTF-8 or UTF-16.
 void FilesHolding(const std::wstring& folder, const std::string& needle, std::vector<std::wstring>* found) {
   std::wstring wide = Utils::ToWide(needle, CP_UTF8);
@@ -374,13 +337,13 @@ TEST_F(Proxy, WindowlessRunTakesTheCredentialsAsSwitchesAndKeepsThemOutOfFilesLo
 
   // Without credentials the proxy's refusal ends the run like a network failure.
   std::wstring refusedFolder = ScratchFolder(L"pipe_proxy_refused");
-  Outcome refused = RunPipeline(L"-isenableapptelemetry=false -downloadtype=1 -silencelimit=3 -downloadurl=" + package +
+  PipelineOutcome refused = RunPipelineExe(L"-isenableapptelemetry=false -downloadtype=1 -silencelimit=3 -downloadurl=" + package +
                                 L"&r=1 \"-instdir=" + refusedFolder + L"\"");
   EXPECT_EQ(refused.exitCode, 1u) << refused.out;
   EXPECT_NE(refused.out.find("1004 "), std::string::npos) << refused.out;
 
   std::wstring folder = ScratchFolder(L"pipe_proxy");
-  Outcome o = RunPipeline(L"-isenableapptelemetry=true -downloadtype=1 -downloadurl=" + package + L" \"-instdir=" +
+  PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=true -downloadtype=1 -downloadurl=" + package + L" \"-instdir=" +
                           folder + L"\" -proxyuser=qvuser -proxypass=" + Utils::ToWide(kSecret, 0) +
                           L" -collecturl=" + Utils::ToWide(collector, 0));
   ASSERT_EQ(o.exitCode, 0u) << o.out;

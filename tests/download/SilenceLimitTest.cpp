@@ -106,3 +106,17 @@ TEST(SilenceLimit, SingleConnectionResumesWhereTheSilentAttemptStopped) {
   // The second body request asks for the rest only.
   EXPECT_NE(gets.back().find("bytes=700000-"), std::string::npos) << gets.back();
 }
+
+TEST(SilenceLimit, EveryDownloadTypeInstallsAfterASilentConnection) {
+  // The whole pipeline, with the limit shortened by its test switch.
+  for (int type : {1, 3, 2}) {
+    std::wstring folder = ScratchFolder(L"pipe_stall" + std::to_wstring(type));
+    PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=false -silencelimit=2 -downloadtype=" +
+                                       std::to_wstring(type) + L" -downloadurl=" + ServerBaseW() +
+                                       L"/software/pkg.exe?stall=600000&drops=1&t=pipestall" + std::to_wstring(type) +
+                                       L" \"-instdir=" + folder + L"\"");
+    EXPECT_EQ(o.exitCode, 0u) << type << "\n" << o.out;
+    EXPECT_NE(o.out.find("2003 "), std::string::npos) << type;
+    EXPECT_GE(Journal("t=pipestall" + std::to_string(type)).size(), 3u) << type;
+  }
+}
