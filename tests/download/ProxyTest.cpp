@@ -368,3 +368,22 @@ TEST_F(Proxy, WindowlessRunTakesTheCredentialsAsSwitchesAndKeepsThemOutOfFilesLo
     if (!root.empty()) FilesHolding(root, kSecret, &holding);
   for (const auto& path : holding) ADD_FAILURE() << "password in " << Utils::ToNarrow(path, CP_UTF8);
 }
+
+TEST_F(Proxy, PerSchemeEntryTunnelsHttpsThroughTheProxyAndLeavesHttpDirect) {
+  // Only https has a proxy: an https address is reached through a tunnel
+  // (CONNECT) at the proxy, an http address goes direct. (The test server's
+  // certificate is refused by the TLS check, so only the way is checked.)
+  SetInternetSettings(2 | 1, "https=" + PlainProxy(), "", "");
+  Net::SystemProxy proxy;
+  proxy.Resolve({});
+  Follow(proxy);
+  const std::string tls = Port("QV_DL_TLS_PORT", "18302");
+  EXPECT_EQ(proxy.For("https://127.0.0.1:" + tls + "/").proxy, "http://" + PlainProxy());
+  Download(1, Utils::ToWide("https://127.0.0.1:" + tls + "/software/blob-1500000.bin?t=tunnel1", CP_UTF8), L"tunnel1");
+  auto connects = ProxyLog(PlainProxy(), "127.0.0.1:" + tls);
+  ASSERT_FALSE(connects.empty());
+  EXPECT_EQ(connects.front(), "CONNECT 127.0.0.1:" + tls + " -");
+
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "tunnelplain"), L"tunnelplain").code, 1003);
+  EXPECT_TRUE(ProxyLog(PlainProxy(), "t=tunnelplain").empty());
+}
