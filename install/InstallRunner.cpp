@@ -8,6 +8,8 @@
 #include "install/ReportCodes.h"
 #include "install/RunnerCommandLine.h"
 #include "install/SystemDecode.h"
+#include "utils/DebugPrint.h"
+#include "utils/Exception.h"
 
 using namespace InstallCodes;
 
@@ -44,7 +46,12 @@ void InstallRunner::Start() {
   thread_.reset();  // waits for an earlier run
   commandLine_ = std::move(commandLine);
   thread_.reset(new Utils::Thread(this, L"ABDEF", [](void* self) { return static_cast<InstallRunner*>(self)->Run(); }));
-  thread_->Start();
+  if (!thread_->Start()) {
+    // No worker, no report would ever come: the run ends here.
+    UTILS_LOG(L"INSTALL_THREAD_NOT_STARTED error=%lu\r\n", ::GetLastError());
+    thread_.reset();
+    Report(IST_CODE_FAIL, IST_FAIL_NO_THREAD, L"");
+  }
 }
 
 int InstallRunner::Run() {
@@ -54,9 +61,15 @@ int InstallRunner::Run() {
   try {
     process_.reset(new Utils::Process());
     process_->Launch(commandLine_, Unquoted(packagePath_));
-  } catch (const std::exception&) {
+  } catch (const Utils::Exception& e) {
+    UTILS_LOG(L"INSTALL_LAUNCH_FAILED error=%lu\r\n", e.SystemError());
     process_.reset();
-    Report(IST_CODE_FAIL, 2.0, L"");
+    Report(IST_CODE_FAIL, IST_FAIL_LAUNCH, L"");
+    return 0;
+  } catch (const std::exception& e) {
+    UTILS_LOG(L"INSTALL_LAUNCH_FAILED %hs\r\n", e.what());
+    process_.reset();
+    Report(IST_CODE_FAIL, IST_FAIL_LAUNCH, L"");
     return 0;
   }
 

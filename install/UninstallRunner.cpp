@@ -7,6 +7,8 @@
 #include "install/ReportCodes.h"
 #include "install/RunnerCommandLine.h"
 #include "install/SystemDecode.h"
+#include "utils/DebugPrint.h"
+#include "utils/Exception.h"
 #include "utils/SystemQueries.h"
 
 using namespace InstallCodes;
@@ -32,13 +34,17 @@ void UninstallRunner::Start() {
   commandLine_ = BuildUninstallCommandLine(uninstallerPath_, userAdmin, tokenAdmin, targetFolder_);
   thread_.reset(
       new Utils::Thread(this, L"UnInstaller", [](void* self) { return static_cast<UninstallRunner*>(self)->Run(); }));
-  thread_->Start();
+  if (!thread_->Start()) {
+    UTILS_LOG(L"UNINSTALL_THREAD_NOT_STARTED error=%lu\r\n", ::GetLastError());
+    thread_.reset();
+    Report(UNIST_CODE_FAIL, UNIST_FAIL_NO_THREAD, L"");
+  }
 }
 
 int UninstallRunner::Run() {
   DWORD attributes = ::GetFileAttributesW(uninstallerPath_.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    Report(UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在");
+    Report(UNIST_CODE_FAIL, UNIST_FAIL_MISSING, L"可执行卸载文件不存在");
     return 0;
   }
   Report(UNIST_CODE_PROGRESS, 0, L"");
@@ -47,9 +53,15 @@ int UninstallRunner::Run() {
     // The path goes unquoted on the command line; naming the program
     // explicitly keeps a path with blanks from being searched prefix by prefix.
     process_->Launch(commandLine_, uninstallerPath_);
-  } catch (const std::exception&) {
+  } catch (const Utils::Exception& e) {
+    UTILS_LOG(L"UNINSTALL_LAUNCH_FAILED error=%lu\r\n", e.SystemError());
     process_.reset();
-    Report(UNIST_CODE_FAIL, 2.0, L"");
+    Report(UNIST_CODE_FAIL, UNIST_FAIL_LAUNCH, L"");
+    return 0;
+  } catch (const std::exception& e) {
+    UTILS_LOG(L"UNINSTALL_LAUNCH_FAILED %hs\r\n", e.what());
+    process_.reset();
+    Report(UNIST_CODE_FAIL, UNIST_FAIL_LAUNCH, L"");
     return 0;
   }
 

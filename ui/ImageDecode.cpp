@@ -37,7 +37,11 @@ bool PngChunksFit(const uint8_t* data, size_t size) {
         const uint32_t length = (uint32_t)data[pos] << 24 | (uint32_t)data[pos + 1] << 16 |
                                 (uint32_t)data[pos + 2] << 8 | data[pos + 3];
         if (length > size - pos - 12) return false;
-        if (data[pos + 4] == 'I' && data[pos + 5] == 'E' && data[pos + 6] == 'N' && data[pos + 7] == 'D') return true;
+        const uint8_t* type = data + pos + 4;
+        if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D') return true;
+        // An empty data chunk carries nothing, and the decoder would copy it
+        // from a buffer it has not made yet.
+        if (length == 0 && type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T') return false;
         pos += 12 + (size_t)length;
     }
     return pos == size;

@@ -7,7 +7,8 @@
 namespace Utils {
 
 #ifdef _WIN32
-Exception::Exception(const std::wstring& message) : message_(ToNarrow(message, 0)) {}
+Exception::Exception(const std::wstring& message, unsigned long systemError)
+    : message_(ToNarrow(message, 0)), systemError_(systemError) {}
 #endif
 
 const char* Exception::what() const noexcept {

@@ -10,8 +10,9 @@ Pipe::Pipe() {
   sa.lpSecurityDescriptor = nullptr;
   sa.bInheritHandle = TRUE;
   if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) {
+    const DWORD error = ::GetLastError();
     Close();
-    throw Exception();
+    throw Exception(std::string(), error);
   }
 }
 

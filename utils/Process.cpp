@@ -33,10 +33,11 @@ void Process::Launch(const std::wstring& line, const std::wstring& applicationPa
   BOOL ok = ::CreateProcessW(applicationPath.empty() ? nullptr : applicationPath.c_str(),
                              commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                              &si, &processInfo);
+  const DWORD error = ok ? 0 : ::GetLastError();
   if (nul) ::CloseHandle(nul);
   if (!ok) {
     processInfo = PROCESS_INFORMATION{};
-    throw Exception();
+    throw Exception(std::string(), error);
   }
   Pipe::CloseEnd(outputPipe.writeEnd);
   Pipe::CloseEnd(errorPipe.writeEnd);

@@ -41,8 +41,37 @@ void SetThreadDebuggerName(DWORD threadId, const std::wstring& name) {
   ::RemoveVectoredExceptionHandler(handler);
 }
 
+namespace {
+struct RefusedStarts {
+  SRWLOCK lock = SRWLOCK_INIT;
+  std::wstring name;
+  int count = 0;
+};
+RefusedStarts& Refused() {
+  static RefusedStarts refused;
+  return refused;
+}
+bool TakeRefusedStart(const std::wstring& name) {
+  RefusedStarts& r = Refused();
+  ::AcquireSRWLockExclusive(&r.lock);
+  const bool refuse = r.count > 0 && r.name == name;
+  if (refuse) --r.count;
+  ::ReleaseSRWLockExclusive(&r.lock);
+  return refuse;
+}
+}  // namespace
+
+void Thread::FailStartsForTest(const std::wstring& name, int count) {
+  RefusedStarts& r = Refused();
+  ::AcquireSRWLockExclusive(&r.lock);
+  r.name = name;
+  r.count = count;
+  ::ReleaseSRWLockExclusive(&r.lock);
+}
+
 Thread::Thread(void* owner, const std::wstring& name, Entry entry)
     : entry_(std::move(entry)), owner_(owner), name_(name) {
+  if (TakeRefusedStart(name_)) return;
   unsigned id = 0;
   uintptr_t h = _beginthreadex(nullptr, 0, &Thread::CallBack, this, CREATE_SUSPENDED, &id);
   if (h == 0) return;
@@ -68,7 +97,10 @@ Thread::~Thread() {
 }
 
 bool Thread::Start() {
-  if (!handle_) return false;
+  if (!handle_) {
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   return ::ResumeThread(handle_) != static_cast<DWORD>(-1);
 }
 

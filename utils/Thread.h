@@ -30,6 +30,11 @@ class Thread {
 
   static unsigned __stdcall CallBack(void* self);
 
+  // Tests only: the next `count` threads created with this name are refused,
+  // as when the system cannot create another thread; their Start() fails
+  // with ERROR_NOT_ENOUGH_MEMORY.
+  static void FailStartsForTest(const std::wstring& name, int count);
+
  private:
   DWORD id_ = static_cast<DWORD>(-1);
   HANDLE handle_ = nullptr;

@@ -13,14 +13,14 @@ namespace {
 size_t Walk(const CSkinXmlNode& node, int depth) {
   if (depth > CSkinXml::kMaxDepth + 1) abort();
   size_t count = 1;
-  std::wcslen(node.Name());
-  std::wcslen(node.Value());
+  (void)std::wcslen(node.Name());
+  (void)std::wcslen(node.Value());
   const int attrs = node.AttributeCount();
   if (attrs < 0 || attrs > CSkinXml::kMaxAttributes) abort();
   for (int i = 0; i < attrs; ++i) {
     const wchar_t* name = node.AttributeName(i);
     if (node.Attribute(name) == nullptr) abort();
-    std::wcslen(node.AttributeValue(i));
+    (void)std::wcslen(node.AttributeValue(i));
   }
   for (CSkinXmlNode child = node.FirstChild(); child.IsValid(); child = child.NextSibling()) {
     if (child.Parent().Name() != node.Name()) abort();
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CSkinXmlNode root = xml.Root();
     if (root.IsValid()) Walk(root, 0);
   } else {
-    std::wcslen(xml.ErrorMessage().c_str());
+    (void)std::wcslen(xml.ErrorMessage().c_str());
   }
   return 0;
 }

@@ -8,8 +8,10 @@
 
 #include "RunnerFixture.h"
 #include "app/InstallerSettings.h"
+#include "support/DebugChannel.h"
 #include "install/ReportCodes.h"
 #include "utils/TextConvert.h"
+#include "utils/Thread.h"
 
 using namespace InstallCodes;
 using namespace InstallTest;
@@ -139,7 +141,33 @@ TEST(InstallRunner, LaunchFailureReportsValue2) {
                          true, false);
     runner.Start();
   }
-  EXPECT_EQ(reports.All(), AfterStart({{IST_CODE_FAIL, 2.0, L""}}));
+  EXPECT_EQ(reports.All(), AfterStart({{IST_CODE_FAIL, IST_FAIL_LAUNCH, L""}}));
+}
+
+TEST(InstallRunner, CausesOfFailuresAreLoggedAndAWorkerThatCannotStartEndsTheRun) {
+  TempFolder temp;
+  QvTest::DebugChannel channel;
+  ASSERT_TRUE(channel.ok());
+  Reports reports;
+  {
+    InstallRunner runner(reports.Callback(), L"\"" + (temp / L"missing package.exe") + L"\"", temp / L"app", true,
+                         true, false);
+    runner.Start();
+  }
+  // The system's reason for the failed launch (file not found) is logged.
+  EXPECT_TRUE(channel.WaitFor(L"INSTALL_LAUNCH_FAILED error=2", 5000));
+
+  // Without a worker the run ends at once with its failure report, so the
+  // window never waits for a report that cannot come.
+  Utils::Thread::FailStartsForTest(L"ABDEF", 1);
+  Reports refused;
+  {
+    InstallRunner runner(refused.Callback(), L"\"" + PackageIn(temp) + L"\"", temp / L"app", true, true, false);
+    runner.Start();
+  }
+  EXPECT_EQ(refused.All(), (std::vector<Rep>{{IST_CODE_FAIL, IST_FAIL_NO_THREAD, L""}}));
+  EXPECT_TRUE(channel.WaitFor(L"INSTALL_THREAD_NOT_STARTED error=8", 5000));
+  EXPECT_FALSE(FileExists(temp / L"app\\Quelvox.exe"));
 }
 
 TEST(InstallRunner, CommandLineReachesThePackageWithInstCmdAndBlanks) {

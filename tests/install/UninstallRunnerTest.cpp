@@ -6,6 +6,7 @@
 #include "RunnerFixture.h"
 #include "install/ReportCodes.h"
 #include "utils/TextConvert.h"
+#include "utils/Thread.h"
 
 using namespace InstallCodes;
 using namespace InstallTest;
@@ -86,6 +87,14 @@ TEST(UninstallRunner, UninstallerThatCannotStartGivesValue2) {
   std::wstring fake = temp / L"Quelvox_un_asa.exe";
   WriteUtf8File(fake, "this is not a program\n");
   EXPECT_EQ(RunUninstaller(fake, temp.Path()), (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_FAIL, 2.0, L""}}));
+}
+
+TEST(UninstallRunner, WorkerThatCannotStartEndsTheRunWithAFailure) {
+  TempFolder temp;
+  std::wstring uninstaller = UninstallerIn(temp);
+  Utils::Thread::FailStartsForTest(L"UnInstaller", 1);
+  EXPECT_EQ(RunUninstaller(uninstaller, temp.Path()),
+            (std::vector<Rep>{{UNIST_CODE_FAIL, UNIST_FAIL_NO_THREAD, L""}}));
 }
 
 TEST(UninstallRunner, UnquotedPathsWithBlanksReachTheUninstaller) {

@@ -106,8 +106,10 @@ TEST(Process, LaunchFailureThrowsAndKeepsThePipesForClose) {
   try {
     process.Launch(L"Z:\\no\\such\\program.exe arg", L"Z:\\no\\such\\program.exe");
     FAIL() << "no exception";
-  } catch (const std::exception& e) {
+  } catch (const Utils::Exception& e) {
     EXPECT_STREQ(e.what(), "Unknown exception");
+    // The system's reason travels with it: the path does not exist.
+    EXPECT_EQ(e.SystemError(), static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
   }
   EXPECT_EQ(process.processInfo.hProcess, nullptr);
   EXPECT_NE(process.outputPipe.readEnd, nullptr);
