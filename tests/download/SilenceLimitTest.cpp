@@ -107,16 +107,19 @@ TEST(SilenceLimit, SingleConnectionResumesWhereTheSilentAttemptStopped) {
   EXPECT_NE(gets.back().find("bytes=700000-"), std::string::npos) << gets.back();
 }
 
-TEST(SilenceLimit, EveryDownloadTypeInstallsAfterASilentConnection) {
+TEST(SilenceLimit, EveryDownloadTypeInstallsAfterASilentOrUnansweredConnection) {
   // The whole pipeline, with the limit shortened by its test switch.
-  for (int type : {1, 3, 2}) {
-    std::wstring folder = ScratchFolder(L"pipe_stall" + std::to_wstring(type));
-    PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=false -silencelimit=2 -downloadtype=" +
-                                       std::to_wstring(type) + L" -downloadurl=" + ServerBaseW() +
-                                       L"/software/pkg.exe?stall=600000&drops=1&t=pipestall" + std::to_wstring(type) +
-                                       L" \"-instdir=" + folder + L"\"");
-    EXPECT_EQ(o.exitCode, 0u) << type << "\n" << o.out;
-    EXPECT_NE(o.out.find("2003 "), std::string::npos) << type;
-    EXPECT_GE(Journal("t=pipestall" + std::to_string(type)).size(), 3u) << type;
+  for (const char* fault : {"stall=600000&drops=1", "hang=1"}) {
+    for (int type : {1, 3, 2}) {
+      const std::string tag = std::string("pipe") + (fault[0] == 's' ? "stall" : "hang") + std::to_string(type);
+      std::wstring folder = ScratchFolder(Utils::ToWide(tag, CP_UTF8));
+      PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=false -silencelimit=2 -downloadtype=" +
+                                         std::to_wstring(type) + L" -downloadurl=" + ServerBaseW() +
+                                         L"/software/pkg.exe?" + Utils::ToWide(fault, CP_UTF8) + L"&t=" +
+                                         Utils::ToWide(tag, CP_UTF8) + L" \"-instdir=" + folder + L"\"");
+      EXPECT_EQ(o.exitCode, 0u) << tag << "\n" << o.out;
+      EXPECT_NE(o.out.find("2003 "), std::string::npos) << tag;
+      EXPECT_GE(Journal("t=" + tag).size(), 3u) << tag;
+    }
   }
 }
