@@ -15,7 +15,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 src="$(cd "$here/.." && pwd)"
-build="${1:-$src/build/win32}"
+build="$(cd "${1:-$src/build/win32}" && pwd)"
 shift || true
 for tool in aria2c curl md5sum python3 wine xdotool xvfb-run; do
   command -v "$tool" >/dev/null || { echo "bench needs $tool (bash scripts/install-packages.sh)" >&2; exit 1; }
@@ -25,7 +25,9 @@ done
 # curl.exe from the same configured curl tree that made the cached libcurl.
 cache="$(bash "$src/scripts/build-deps.sh")"
 mkdir -p "$build/bench"
-make -s -C "$cache/build-curl/src" curl.exe >/dev/null
+# Linked fully static like the installer (no winpthread DLL beside it).
+rm -f "$cache/build-curl/src/curl.exe"
+make -s -C "$cache/build-curl/src" curl.exe LDFLAGS=-all-static >/dev/null
 cp "$cache/build-curl/src/curl.exe" "$build/bench/curl.exe"
 
 export QV_WINEPREFIX="${QV_WINEPREFIX:-$build/../wineprefix}"
