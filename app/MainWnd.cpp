@@ -94,7 +94,8 @@ void CMainWnd::BindControls() {
   for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"}) {
     if (CControlUI* label = Find(name)) {
       label->SetText(App::kDisplayName);
-      label->SetFixedWidth(TextWidth(Manager(), label, App::kDisplayName));
+      // Measured on screen; the toolkit keeps sizes at 96 DPI.
+      label->SetFixedWidth(UnscaleForDpi(TextWidth(Manager(), label, App::kDisplayName), Manager().GetDpi()));
     }
   }
 }

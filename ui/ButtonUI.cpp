@@ -30,8 +30,8 @@ void CButtonUI::SetEnabled(bool enabled) {
 }
 
 UiSize CButtonUI::EstimateSize(UiSize) {
-    UiSize sz = m_cxyFixed;
-    if (sz.cy == 0) sz.cy = LineHeight() + 8;
+    UiSize sz = ScaleSizeForDpi(m_cxyFixed, Dpi());
+    if (sz.cy == 0) sz.cy = LineHeight() + Scaled(8);
     return sz;
 }
 
@@ -166,10 +166,11 @@ DWORD CButtonUI::ButtonTextColor(UINT state) const {
 void CButtonUI::DrawButtonText(HDC hdc, DWORD color) {
     if (m_sText.empty()) return;
     RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    const UiRect pad = GetTextPadding();
+    rc.left += pad.left;
+    rc.top += pad.top;
+    rc.right -= pad.right;
+    rc.bottom -= pad.bottom;
     CDrawKit::DrawText(hdc, m_pManager, rc, m_sText, color, m_iFont, m_uTextStyle);
 }
 

@@ -104,10 +104,11 @@ void CContainerUI::SetEnabled(bool enabled) { CControlUI::SetEnabled(enabled); }
 
 RECT CContainerUI::ContentRect() const {
     RECT rc = m_rcItem;
-    rc.left += m_rcInset.left;
-    rc.top += m_rcInset.top;
-    rc.right -= m_rcInset.right;
-    rc.bottom -= m_rcInset.bottom;
+    const UiRect inset = GetInset();
+    rc.left += inset.left;
+    rc.top += inset.top;
+    rc.right -= inset.right;
+    rc.bottom -= inset.bottom;
     return rc;
 }
 

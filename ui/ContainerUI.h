@@ -26,9 +26,9 @@ public:
     bool RemoveAt(int iIndex) override;
     void RemoveAll() override;
 
-    UiRect GetInset() const { return m_rcInset; }
+    UiRect GetInset() const { return ScaleRectForDpi(m_rcInset, Dpi()); }
     void SetInset(const UiRect& rc);
-    int GetChildPadding() const { return m_iChildPadding; }
+    int GetChildPadding() const { return Scaled(m_iChildPadding); }
     void SetChildPadding(int padding);
     ChildAlign GetChildAlign() const { return m_childAlign; }
     ChildAlign GetChildVAlign() const { return m_childVAlign; }

@@ -7,6 +7,7 @@
 #include "ui/AttrSyntax.h"
 #include "ui/AccessibleWindow.h"
 #include "ui/ButtonUI.h"
+#include "ui/DpiScale.h"
 #include "ui/OptionUI.h"
 #include "ui/SkinText.h"
 
@@ -46,7 +47,52 @@ CControlManagerUI::~CControlManagerUI() {
     if (m_bOwnMeasureDC && m_hMeasureDC) DeleteDC(m_hMeasureDC);
 }
 
-void CControlManagerUI::Init(HWND hWnd) { m_hWnd = hWnd; }
+void CControlManagerUI::Init(HWND hWnd) {
+    m_hWnd = hWnd;
+    if (hWnd) SetDpi(WindowDpi(hWnd));
+}
+
+int CControlManagerUI::WindowDpi(HWND hWnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && hWnd) {
+        UINT dpi = getDpiForWindow(hWnd);
+        if (dpi >= 48 && dpi <= 960) return static_cast<int>(dpi);
+    }
+    HDC dc = ::GetDC(nullptr);
+    int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : kBaseDpi;
+    if (dc) ::ReleaseDC(nullptr, dc);
+    return dpi >= 48 && dpi <= 960 ? dpi : kBaseDpi;
+}
+
+void CControlManagerUI::SetDpi(int dpi) {
+    if (dpi < 48 || dpi > 960) dpi = kBaseDpi;
+    if (dpi == m_dpi) return;
+    m_dpi = dpi;
+    for (auto& f : m_fonts) f.second->Create(m_hMeasureDC, m_dpi);
+    if (m_defaultFont.owned)
+        m_defaultFont.Create(m_hMeasureDC, m_dpi);
+    else
+        m_defaultFont.UseStockFont(m_hMeasureDC);
+    m_images.clear();
+    ++m_imageGeneration;
+    if (m_pRoot) m_pRoot->ForEachControl([](CControlUI* c) { c->OnDpiChanged(); });
+    NeedUpdate();
+}
+
+int CControlManagerUI::Scale(int value) const { return ScaleForDpi(value, m_dpi); }
+
+SIZE CControlManagerUI::ScaledSize(SIZE s) const {
+    SIZE r = {ScaleForDpi(s.cx, m_dpi), ScaleForDpi(s.cy, m_dpi)};
+    return r;
+}
+
+RECT CControlManagerUI::ScaledRect(RECT r) const {
+    RECT o = {ScaleForDpi(r.left, m_dpi), ScaleForDpi(r.top, m_dpi), ScaleForDpi(r.right, m_dpi),
+              ScaleForDpi(r.bottom, m_dpi)};
+    return o;
+}
 
 void CControlManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
     control->SetManager(this, parent, true);
@@ -290,7 +336,8 @@ void CControlManagerUI::ShowFocusRing() {
 
 RECT CControlManagerUI::FocusRingRect(CControlUI* control) const {
     RECT rc = control->GetPos();
-    ::InflateRect(&rc, kFocusRingGap + kFocusRingWidth, kFocusRingGap + kFocusRingWidth);
+    int grow = Scale(kFocusRingGap + kFocusRingWidth);
+    ::InflateRect(&rc, grow, grow);
     return rc;
 }
 
@@ -303,10 +350,10 @@ void CControlManagerUI::PaintFocusRing(HDC hdc) {
         ::GetClientRect(m_hWnd, &client);
         ::IntersectRect(&rc, &rc, &client);
     }
-    HPEN pen = ::CreatePen(PS_INSIDEFRAME, kFocusRingWidth, ToColorRef(m_dwAccentColor));
+    HPEN pen = ::CreatePen(PS_INSIDEFRAME, Scale(kFocusRingWidth), ToColorRef(m_dwAccentColor));
     HGDIOBJ oldPen = ::SelectObject(hdc, pen);
     HGDIOBJ oldBrush = ::SelectObject(hdc, ::GetStockObject(NULL_BRUSH));
-    ::RoundRect(hdc, rc.left, rc.top, rc.right, rc.bottom, 2 * kFocusRingRadius, 2 * kFocusRingRadius);
+    ::RoundRect(hdc, rc.left, rc.top, rc.right, rc.bottom, Scale(2 * kFocusRingRadius), Scale(2 * kFocusRingRadius));
     ::SelectObject(hdc, oldBrush);
     ::SelectObject(hdc, oldPen);
     ::DeleteObject(pen);
@@ -355,7 +402,7 @@ void CControlManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* v
         m_szInitWindowSize.cx = s.cx;
         m_szInitWindowSize.cy = s.cy;
         if (!m_pRoot && m_hWnd)
-            ::SetWindowPos(m_hWnd, nullptr, 0, 0, s.cx, s.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+            ::SetWindowPos(m_hWnd, nullptr, 0, 0, Scale(s.cx), Scale(s.cy), SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     } else if (n == L"caption") {
         m_rcCaption = ToRECT(ParseRect(value));
     } else if (n == L"roundcorner") {
@@ -408,14 +455,14 @@ void CControlManagerUI::AddFont(int id, const std::wstring& face, int size, bool
     fi->bold = bold;
     fi->underline = underline;
     fi->italic = italic;
-    if (!fi->Create(m_hMeasureDC)) return;
+    if (!fi->Create(m_hMeasureDC, m_dpi)) return;
     if (isDefault) {
         m_defaultFont.face = fi->face;
         m_defaultFont.size = size;
         m_defaultFont.bold = bold;
         m_defaultFont.underline = underline;
         m_defaultFont.italic = italic;
-        m_defaultFont.Create(m_hMeasureDC);
+        m_defaultFont.Create(m_hMeasureDC, m_dpi);
     }
     if (shared)
         SharedFonts()[id] = std::move(fi);
@@ -438,7 +485,16 @@ HFONT CControlManagerUI::GetFont(int index) const { return GetFontInfo(index)->h
 ImageInfo* CControlManagerUI::GetImage(const std::wstring& name, const std::wstring& type, DWORD mask) {
     auto it = m_images.find(name);
     if (it != m_images.end()) return it->second.get();
-    std::unique_ptr<ImageInfo> img = CDrawKit::LoadImage(name, type, mask);
+    std::unique_ptr<ImageInfo> img;
+    if (type.empty() && m_dpi > kBaseDpi) {
+        // The picture made for this scale, else the next larger one; the
+        // 96-DPI picture stretched only when neither exists.
+        for (int percent = PictureScalePercent(m_dpi); percent <= 200 && !img; percent += 50) {
+            img = CDrawKit::LoadImage(PictureVariantName(name, percent), type, mask);
+            if (img) img->scalePercent = percent;
+        }
+    }
+    if (!img) img = CDrawKit::LoadImage(name, type, mask);
     if (!img) return nullptr;
     ImageInfo* p = img.get();
     m_images[name] = std::move(img);

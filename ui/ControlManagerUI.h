@@ -33,8 +33,21 @@ public:
     CControlManagerUI(const CControlManagerUI&) = delete;
     CControlManagerUI& operator=(const CControlManagerUI&) = delete;
 
-    // Binds the manager to a window (nullptr: off-screen use, e.g. SkinShot).
+    // Binds the manager to a window (nullptr: off-screen use, e.g. SkinShot)
+    // and takes the window's DPI.
     void Init(HWND hWnd);
+
+    // The DPI the window is drawn at (96 unless told otherwise). The skin's
+    // numbers are for 96 DPI; sizes, fonts and pictures follow this.
+    int GetDpi() const { return m_dpi; }
+    // A new DPI: fonts made again, pictures dropped (each is loaded again at
+    // the scale it then needs), a new layout.
+    void SetDpi(int dpi);
+    int Scale(int value) const;
+    // Changes whenever the picture cache is emptied.
+    unsigned ImageGeneration() const { return m_imageGeneration; }
+    // The DPI of a window (the system's where the per-window query is missing).
+    static int WindowDpi(HWND hWnd);
     HWND GetPaintWindow() const { return m_hWnd; }
     // A drawing context for measuring text (the window's, or a memory one).
     HDC GetPaintDC() const { return m_hMeasureDC; }
@@ -96,12 +109,13 @@ public:
     void SetWindowAttribute(const wchar_t* name, const wchar_t* value);
     // A window attribute the manager does not interpret (shadow settings...).
     const std::wstring* GetCustomWindowAttribute(const std::wstring& name) const;
-    SIZE GetInitSize() const { return m_szInitWindowSize; }
-    RECT GetCaptionRect() const { return m_rcCaption; }
-    SIZE GetRoundCorner() const { return m_szRoundCorner; }
-    RECT GetSizeBox() const { return m_rcSizeBox; }
-    SIZE GetMinInfo() const { return m_szMinWindow; }
-    SIZE GetMaxInfo() const { return m_szMaxWindow; }
+    // At the window's DPI.
+    SIZE GetInitSize() const { return ScaledSize(m_szInitWindowSize); }
+    RECT GetCaptionRect() const { return ScaledRect(m_rcCaption); }
+    SIZE GetRoundCorner() const { return ScaledSize(m_szRoundCorner); }
+    RECT GetSizeBox() const { return ScaledRect(m_rcSizeBox); }
+    SIZE GetMinInfo() const { return ScaledSize(m_szMinWindow); }
+    SIZE GetMaxInfo() const { return ScaledSize(m_szMaxWindow); }
 
     // Fonts: the window's table, then the shared table, then the default font.
     void AddFont(int id, const std::wstring& face, int size, bool bold, bool underline, bool italic, bool isDefault,
@@ -144,6 +158,8 @@ private:
     void DrainDelayed();
     void EndHoverAndPress();
     void ClearTimers();
+    SIZE ScaledSize(SIZE s) const;
+    RECT ScaledRect(RECT r) const;
     bool HandleKeyboardNavigation(const MSG& msg);
     void PaintFocusRing(HDC hdc);
 
@@ -174,6 +190,8 @@ private:
     DWORD m_dwDefaultLinkColor = 0xFF0000FF, m_dwDefaultLinkHoverColor = 0xFFD3215F,
           m_dwDefaultSelectedBkColor = 0xFFBAE4FF;
     DWORD m_dwAccentColor = 0xFF1675FE;
+    int m_dpi = 96;
+    unsigned m_imageGeneration = 1;
     CAccessibleWindow* m_pAccessible = nullptr;  // made at the first WM_GETOBJECT
     bool m_bFocusRing = false;
     bool m_bUpdateNeeded = false, m_bFirstLayout = true, m_bMouseTracking = false, m_bMouseCapture = false;

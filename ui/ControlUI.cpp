@@ -222,6 +222,8 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     }
 }
 
+int CControlUI::Dpi() const { return m_pManager ? m_pManager->GetDpi() : kBaseDpi; }
+
 bool CControlUI::IsShownOnScreen() const {
     for (const CControlUI* c = this; c; c = c->m_pParent)
         if (!c->IsVisible()) return false;
@@ -256,7 +258,7 @@ std::wstring CControlUI::GetCustomAttribute(const std::wstring& name) const {
     return it == m_customAttributes.end() ? std::wstring() : it->second;
 }
 
-UiSize CControlUI::EstimateSize(UiSize) { return m_cxyFixed; }
+UiSize CControlUI::EstimateSize(UiSize) { return ScaleSizeForDpi(m_cxyFixed, Dpi()); }
 
 bool CControlUI::DrawImage(HDC hdc, ImageSlot& slot) {
     return CDrawKit::DrawImage(hdc, m_pManager, m_rcItem, m_rcPaint, slot);
@@ -269,7 +271,7 @@ void CControlUI::DoPaint(HDC hdc, const RECT& rcPaint) {
     if (round) {
         saved = SaveDC(hdc);
         HRGN rgn = CreateRoundRectRgn(m_rcItem.left, m_rcItem.top, m_rcItem.right + 1, m_rcItem.bottom + 1,
-                                      m_cxyBorderRound.cx, m_cxyBorderRound.cy);
+                                      Scaled(m_cxyBorderRound.cx), Scaled(m_cxyBorderRound.cy));
         ExtSelectClipRgn(hdc, rgn, RGN_AND);
         DeleteObject(rgn);
     }
@@ -307,11 +309,11 @@ void CControlUI::PaintText(HDC) {}
 void CControlUI::PaintBorder(HDC hdc) {
     DWORD color = (m_bFocused && m_dwFocusBorderColor) ? m_dwFocusBorderColor : m_dwBorderColor;
     if (color == 0) return;
-    const UiRect& b = m_rcBorderSize;
+    const UiRect b = ScaleRectForDpi(m_rcBorderSize, Dpi());
     if (b.left <= 0 && b.top <= 0 && b.right <= 0 && b.bottom <= 0) return;
     if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
         if (b.left > 0)
-            CDrawKit::DrawRoundBorder(hdc, m_rcItem, b.left, m_cxyBorderRound.cx, m_cxyBorderRound.cy, color,
+            CDrawKit::DrawRoundBorder(hdc, m_rcItem, b.left, Scaled(m_cxyBorderRound.cx), Scaled(m_cxyBorderRound.cy), color,
                                       m_nBorderStyle);
         return;
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "ui/DpiScale.h"
 #include "ui/DrawKit.h"
 #include "ui/LayoutMath.h"
 #include "ui/UIDefs.h"
@@ -45,14 +46,21 @@ public:
     int GetWidth() const { return m_rcItem.right - m_rcItem.left; }
     int GetHeight() const { return m_rcItem.bottom - m_rcItem.top; }
 
-    UiRect GetPadding() const override { return m_rcPadding; }
+    // Sizes are kept as the skin gives them (96 DPI); the getters give them
+    // at the window's DPI, the setters take 96-DPI numbers.
+    UiRect GetPadding() const override { return ScaleRectForDpi(m_rcPadding, Dpi()); }
     void SetPadding(const UiRect& rc);
-    int GetFixedWidth() const override { return m_cxyFixed.cx; }
-    int GetFixedHeight() const override { return m_cxyFixed.cy; }
-    int GetMinWidth() const override { return m_cxyMin.cx; }
-    int GetMinHeight() const override { return m_cxyMin.cy; }
-    int GetMaxWidth() const override { return m_cxyMax.cx; }
-    int GetMaxHeight() const override { return m_cxyMax.cy; }
+    int GetFixedWidth() const override { return ScaleForDpi(m_cxyFixed.cx, Dpi()); }
+    int GetFixedHeight() const override { return ScaleForDpi(m_cxyFixed.cy, Dpi()); }
+    int GetMinWidth() const override { return ScaleForDpi(m_cxyMin.cx, Dpi()); }
+    int GetMinHeight() const override { return ScaleForDpi(m_cxyMin.cy, Dpi()); }
+    int GetMaxWidth() const override { return ScaleForDpi(m_cxyMax.cx, Dpi()); }
+    int GetMaxHeight() const override { return ScaleForDpi(m_cxyMax.cy, Dpi()); }
+    // The window's DPI (96 without a window).
+    int Dpi() const;
+    int Scaled(int value) const { return ScaleForDpi(value, Dpi()); }
+    // The window's DPI changed (fonts and pictures are already renewed).
+    virtual void OnDpiChanged() {}
     virtual void SetFixedWidth(int cx);
     virtual void SetFixedHeight(int cy);
     void SetMinWidth(int cx);

@@ -1,5 +1,7 @@
 #include "ui/DrawKit.h"
 
+#include "ui/DpiScale.h"
+
 #include <cstring>
 #include <vector>
 
@@ -80,6 +82,12 @@ bool CDrawKit::DrawImage(HDC hdc, CControlManagerUI* manager, const RECT& rcCont
         slot.spec = ParseImageDescriptor(slot.text);
         slot.parsed = true;
     }
+    if (slot.generation != manager->ImageGeneration()) {
+        // The window's DPI changed: its pictures were dropped.
+        slot.info = nullptr;
+        slot.loadAttempted = false;
+        slot.generation = manager->ImageGeneration();
+    }
     if (!slot.info) {
         if (slot.loadAttempted) return false;
         slot.loadAttempted = true;
@@ -87,32 +95,39 @@ bool CDrawKit::DrawImage(HDC hdc, CControlManagerUI* manager, const RECT& rcCont
         if (!slot.info) return false;
     }
     const ImageInfo* img = slot.info;
-    UiRect dst = ImageDestination(ToUiRect(rcControl), slot.spec.dest);
+    // Destinations are 96-DPI numbers in the control; source and corners
+    // are pixels of the 96-DPI picture, found at the picture's own scale.
+    const int dpi = manager->GetDpi();
+    const int pictureDpi = kBaseDpi * img->scalePercent / 100;
+    UiRect dst = ImageDestination(ToUiRect(rcControl), ScaleRectForDpi(slot.spec.dest, dpi));
     RECT rcDst = ToRECT(dst), tmp;
     if (!IntersectRect(&tmp, &rcDst, &rcControl)) return false;
     if (!IntersectRect(&tmp, &rcDst, &rcPaint)) return false;
-    RECT src = ToRECT(slot.spec.source);
+    RECT src = ToRECT(ScaleRectForDpi(slot.spec.source, pictureDpi));
     if (src.left == 0 && src.top == 0 && src.right == 0 && src.bottom == 0) {
         src.right = img->width;
         src.bottom = img->height;
     }
     if (src.right > img->width) src.right = img->width;
     if (src.bottom > img->height) src.bottom = img->height;
-    DrawImagePieces(hdc, img, rcDst, src, ToRECT(slot.spec.corner), slot.spec.fade, slot.spec.hole, slot.spec.xtiled,
-                    slot.spec.ytiled, rcPaint);
+    RECT corner = ToRECT(ScaleRectForDpi(slot.spec.corner, dpi));
+    RECT sourceCorner = ToRECT(ScaleRectForDpi(slot.spec.corner, pictureDpi));
+    DrawImagePieces(hdc, img, rcDst, src, corner, slot.spec.fade, slot.spec.hole, slot.spec.xtiled,
+                    slot.spec.ytiled, rcPaint, &sourceCorner);
     return true;
 }
 
 void CDrawKit::DrawImagePieces(HDC hdc, const ImageInfo* img, const RECT& rcDest, const RECT& rcSource,
                                const RECT& rcCorner, int fade, bool hole, bool xtiled, bool ytiled,
-                               const RECT& rcPaint) {
+                               const RECT& rcPaint, const RECT* rcSourceCorner) {
     if (!img || !img->hBitmap) return;
     HDC mem = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(mem, img->hBitmap);
     int oldMode = SetStretchBltMode(hdc, COLORONCOLOR);
     bool blend = img->hasAlpha || fade < 255;
     BLENDFUNCTION bf = {AC_SRC_OVER, 0, (BYTE)fade, AC_SRC_ALPHA};
-    auto pieces = NinePartPieces(ToUiRect(rcDest), ToUiRect(rcSource), ToUiRect(rcCorner), hole, xtiled, ytiled);
+    auto pieces = NinePartPieces(ToUiRect(rcDest), ToUiRect(rcSource), ToUiRect(rcCorner),
+                                 ToUiRect(rcSourceCorner ? *rcSourceCorner : rcCorner), hole, xtiled, ytiled);
     for (const ImagePiece& pc : pieces) {
         RECT d = ToRECT(pc.dst), tmp;
         if (!IntersectRect(&tmp, &d, &rcPaint)) continue;

@@ -20,6 +20,7 @@ struct ImageInfo {
     uint32_t* bits = nullptr;
     int width = 0, height = 0;
     bool hasAlpha = false;
+    int scalePercent = 100;  // the picture's scale: 100, 150 or 200 percent of its 96-DPI size
     ImageInfo() = default;
     ImageInfo(const ImageInfo&) = delete;
     ImageInfo& operator=(const ImageInfo&) = delete;
@@ -35,6 +36,7 @@ struct ImageSlot {
     ImageDescriptor spec;
     ImageInfo* info = nullptr;  // owned by the window's cache
     bool loadAttempted = false;
+    unsigned generation = 0;  // the window's picture cache the info belongs to
 
     void Set(const std::wstring& t) {
         text = t;
@@ -63,7 +65,7 @@ public:
     // Nine-part drawing of (part of) a picture.
     static void DrawImagePieces(HDC hdc, const ImageInfo* img, const RECT& rcDest, const RECT& rcSource,
                                 const RECT& rcCorner, int fade, bool hole, bool xtiled, bool ytiled,
-                                const RECT& rcPaint);
+                                const RECT& rcPaint, const RECT* rcSourceCorner = nullptr);
 
     // Fill with 0xAARRGGBB: opaque for alpha 255, blended below, nothing for 0.
     static void FillColor(HDC hdc, const RECT& rc, DWORD argb);

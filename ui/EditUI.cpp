@@ -218,7 +218,7 @@ void CEditUI::SetPos(RECT rc, bool invalidate) {
 }
 
 UiSize CEditUI::EstimateSize(UiSize) {
-    UiSize sz = m_cxyFixed;
+    UiSize sz = ScaleSizeForDpi(m_cxyFixed, Dpi());
     if (sz.cy == 0) sz.cy = LineHeight() + 8;
     return sz;
 }
@@ -324,10 +324,11 @@ void CEditUI::PaintText(HDC hdc) {
     }
     if (!IsEnabled()) color = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
     RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    const UiRect pad = GetTextPadding();
+    rc.left += pad.left;
+    rc.top += pad.top;
+    rc.right -= pad.right;
+    rc.bottom -= pad.bottom;
     UINT style = (m_uTextStyle & ~DT_WORDBREAK) | DT_SINGLELINE;
     CDrawKit::DrawText(hdc, m_pManager, rc, text, color, m_iFont, style);
 }

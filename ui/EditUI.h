@@ -42,6 +42,11 @@ public:
 
     void SetText(const std::wstring& text) override;
     bool IsTabStop() const override { return IsKeyboardEnabled(); }
+    // The open box has the old font and place: it closes (the text stays).
+    void OnDpiChanged() override {
+        CLabelUI::OnDpiChanged();
+        if (m_pWindow) m_pWindow->Close();
+    }
     void SetEnabled(bool enabled = true) override;
     void SetVisible(bool visible = true) override;
     void SetInternVisible(bool visible = true) override;

@@ -1,17 +1,21 @@
 #include "ui/FontInfo.h"
 
+#include "ui/DpiScale.h"
+
 namespace SkinUI {
 
 FontInfo::~FontInfo() {
     if (owned && hFont) DeleteObject(hFont);
 }
 
-bool FontInfo::Create(HDC hdc) {
+bool FontInfo::Create(HDC hdc, int dpi) {
     LOGFONTW lf = {};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfHeight = -size;
+    // Rounded down: a font a half pixel larger than its scale would push
+    // the skins' tightly measured texts out of their boxes.
+    lf.lfHeight = -(size * dpi / kBaseDpi);
     if (bold) lf.lfWeight += FW_BOLD;
     if (underline) lf.lfUnderline = TRUE;
     if (italic) lf.lfItalic = TRUE;

@@ -11,7 +11,7 @@ namespace SkinUI {
 struct FontInfo {
     int id = -1;
     std::wstring face;  // at most 31 characters
-    int size = 12;
+    int size = 12;  // pixels at 96 DPI
     bool bold = false, underline = false, italic = false;
     HFONT hFont = nullptr;
     bool owned = false;
@@ -24,7 +24,7 @@ struct FontInfo {
 
     // Creates the font (a negative height of `size` pixels, the stock
     // interface font's other settings) and measures it on hdc.
-    bool Create(HDC hdc);
+    bool Create(HDC hdc, int dpi = 96);
     // The stock interface font, not owned.
     void UseStockFont(HDC hdc);
 };

@@ -14,7 +14,7 @@ void* CHorizontalLayoutUI::GetInterface(const wchar_t* name) {
 void CHorizontalLayoutUI::PlaceChildren(const UiRect& rc) {
     std::vector<CControlUI*> controls;
     std::vector<LayoutItem*> items = StackedChildren(controls);
-    std::vector<UiRect> rects = LayoutHorizontal(items, rc, m_iChildPadding, m_childVAlign);
+    std::vector<UiRect> rects = LayoutHorizontal(items, rc, GetChildPadding(), m_childVAlign);
     for (size_t i = 0; i < controls.size(); ++i) controls[i]->SetPos(ToRECT(rects[i]), false);
     for (CControlUI* c : m_items)
         if (c->IsOwnVisible() && c->IsFloat()) PlaceFloat(c);

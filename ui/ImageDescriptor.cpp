@@ -117,36 +117,41 @@ void AddMiddle(std::vector<ImagePiece>& out, const UiRect& d, const UiRect& s, b
 
 }  // namespace
 
-std::vector<ImagePiece> NinePartPieces(const UiRect& d, const UiRect& s, const UiRect& c, bool hole, bool xtiled,
-                                       bool ytiled) {
+std::vector<ImagePiece> NinePartPieces(const UiRect& d, const UiRect& s, const UiRect& c, const UiRect& k, bool hole,
+                                       bool xtiled, bool ytiled) {
     std::vector<ImagePiece> out;
-    if (!(c.left || c.top || c.right || c.bottom)) {
+    if (!(c.left || c.top || c.right || c.bottom) && !(k.left || k.top || k.right || k.bottom)) {
         if (!hole) AddMiddle(out, d, s, xtiled, ytiled);
         return out;
     }
     // Middle.
     if (!hole)
         AddMiddle(out, MakeRect(Add(d.left, c.left), Add(d.top, c.top), Sub(d.right, c.right), Sub(d.bottom, c.bottom)),
-                  MakeRect(Add(s.left, c.left), Add(s.top, c.top), Sub(s.right, c.right), Sub(s.bottom, c.bottom)), xtiled, ytiled);
+                  MakeRect(Add(s.left, k.left), Add(s.top, k.top), Sub(s.right, k.right), Sub(s.bottom, k.bottom)), xtiled, ytiled);
     // Corners.
     AddPiece(out, MakeRect(d.left, d.top, Add(d.left, c.left), Add(d.top, c.top)),
-             MakeRect(s.left, s.top, Add(s.left, c.left), Add(s.top, c.top)));
+             MakeRect(s.left, s.top, Add(s.left, k.left), Add(s.top, k.top)));
     AddPiece(out, MakeRect(Sub(d.right, c.right), d.top, d.right, Add(d.top, c.top)),
-             MakeRect(Sub(s.right, c.right), s.top, s.right, Add(s.top, c.top)));
+             MakeRect(Sub(s.right, k.right), s.top, s.right, Add(s.top, k.top)));
     AddPiece(out, MakeRect(d.left, Sub(d.bottom, c.bottom), Add(d.left, c.left), d.bottom),
-             MakeRect(s.left, Sub(s.bottom, c.bottom), Add(s.left, c.left), s.bottom));
+             MakeRect(s.left, Sub(s.bottom, k.bottom), Add(s.left, k.left), s.bottom));
     AddPiece(out, MakeRect(Sub(d.right, c.right), Sub(d.bottom, c.bottom), d.right, d.bottom),
-             MakeRect(Sub(s.right, c.right), Sub(s.bottom, c.bottom), s.right, s.bottom));
+             MakeRect(Sub(s.right, k.right), Sub(s.bottom, k.bottom), s.right, s.bottom));
     // Edges.
     AddPiece(out, MakeRect(Add(d.left, c.left), d.top, Sub(d.right, c.right), Add(d.top, c.top)),
-             MakeRect(Add(s.left, c.left), s.top, Sub(s.right, c.right), Add(s.top, c.top)));
+             MakeRect(Add(s.left, k.left), s.top, Sub(s.right, k.right), Add(s.top, k.top)));
     AddPiece(out, MakeRect(Add(d.left, c.left), Sub(d.bottom, c.bottom), Sub(d.right, c.right), d.bottom),
-             MakeRect(Add(s.left, c.left), Sub(s.bottom, c.bottom), Sub(s.right, c.right), s.bottom));
+             MakeRect(Add(s.left, k.left), Sub(s.bottom, k.bottom), Sub(s.right, k.right), s.bottom));
     AddPiece(out, MakeRect(d.left, Add(d.top, c.top), Add(d.left, c.left), Sub(d.bottom, c.bottom)),
-             MakeRect(s.left, Add(s.top, c.top), Add(s.left, c.left), Sub(s.bottom, c.bottom)));
+             MakeRect(s.left, Add(s.top, k.top), Add(s.left, k.left), Sub(s.bottom, k.bottom)));
     AddPiece(out, MakeRect(Sub(d.right, c.right), Add(d.top, c.top), d.right, Sub(d.bottom, c.bottom)),
-             MakeRect(Sub(s.right, c.right), Add(s.top, c.top), s.right, Sub(s.bottom, c.bottom)));
+             MakeRect(Sub(s.right, k.right), Add(s.top, k.top), s.right, Sub(s.bottom, k.bottom)));
     return out;
+}
+
+std::vector<ImagePiece> NinePartPieces(const UiRect& d, const UiRect& s, const UiRect& c, bool hole, bool xtiled,
+                                       bool ytiled) {
+    return NinePartPieces(d, s, c, c, hole, xtiled, ytiled);
 }
 
 }  // namespace SkinUI

@@ -36,5 +36,9 @@ struct ImagePiece {
 // (the last copy cut at the edge) instead of being stretched.
 std::vector<ImagePiece> NinePartPieces(const UiRect& dst, const UiRect& src, const UiRect& corner, bool hole,
                                        bool xtiled, bool ytiled);
+// The same with corner widths of their own in the destination and in the
+// source (a picture drawn at another scale than its own).
+std::vector<ImagePiece> NinePartPieces(const UiRect& dst, const UiRect& src, const UiRect& dstCorner,
+                                       const UiRect& srcCorner, bool hole, bool xtiled, bool ytiled);
 
 }  // namespace SkinUI

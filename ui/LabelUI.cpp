@@ -74,23 +74,24 @@ int CLabelUI::LineHeight() const {
 }
 
 UiSize CLabelUI::EstimateSize(UiSize available) {
-    if (m_cxyFixed.cx > 0 && m_cxyFixed.cy > 0) return m_cxyFixed;
-    if (!m_pManager) return m_cxyFixed;
+    const UiSize fixed = ScaleSizeForDpi(m_cxyFixed, Dpi());
+    if (fixed.cx > 0 && fixed.cy > 0) return fixed;
+    if (!m_pManager) return fixed;
     bool multi = IsMultiLine();
     if (m_bSizeCached && (!multi || (available.cx == m_cachedFor.cx && available.cy == m_cachedFor.cy)))
         return m_cachedSize;
     UiSize sz;
-    const UiRect& p = m_rcTextPadding;
+    const UiRect p = GetTextPadding();
     HDC hdc = m_pManager->GetPaintDC();
     if (!multi) {
-        sz.cx = m_cxyFixed.cx;
+        sz.cx = fixed.cx;
         if (sz.cx == 0) {
             SIZE t = CDrawKit::MeasureText(hdc, m_pManager, m_sText, m_iFont, m_uTextStyle);
             sz.cx = t.cx + p.left + p.right;
         }
-        sz.cy = m_cxyFixed.cy ? m_cxyFixed.cy : LineHeight() + 8 + p.top + p.bottom;
+        sz.cy = fixed.cy ? fixed.cy : LineHeight() + Scaled(8) + p.top + p.bottom;
     } else {
-        sz.cx = m_cxyFixed.cx ? m_cxyFixed.cx : available.cx;
+        sz.cx = fixed.cx ? fixed.cx : available.cx;
         RECT rc = {0, 0, sz.cx - p.left - p.right, 9999};
         if (rc.right < 0) rc.right = 0;
         HGDIOBJ old = SelectObject(hdc, m_pManager->GetFont(m_iFont));
@@ -164,15 +165,16 @@ void CLabelUI::PaintText(HDC hdc) {
     DWORD color = m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultTextColor();
     DWORD disabled = m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor();
     RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    const UiRect pad = GetTextPadding();
+    rc.left += pad.left;
+    rc.top += pad.top;
+    rc.right -= pad.right;
+    rc.bottom -= pad.bottom;
     UINT style = m_uTextStyle;
     if (style != 0 && style != DT_SINGLELINE) {
         int H = rc.bottom - rc.top;
-        int width = (m_cxyFixed.cx > rc.right - rc.left ? m_cxyFixed.cx : rc.right - rc.left) -
-                    m_rcTextPadding.left - m_rcTextPadding.right;
+        const int fixedWidth = GetFixedWidth();
+        int width = (fixedWidth > rc.right - rc.left ? fixedWidth : rc.right - rc.left) - pad.left - pad.right;
         RECT calc = {0, 0, width < 0 ? 0 : width, 9999};
         HGDIOBJ old = SelectObject(hdc, m_pManager->GetFont(m_iFont));
         ::DrawTextW(hdc, m_sText.c_str(), (int)m_sText.size(), &calc, style | DT_CALCRECT | DT_NOPREFIX);

@@ -20,12 +20,13 @@ public:
     DWORD GetTextColor() const { return m_dwTextColor; }
     void SetDisabledTextColor(DWORD argb);
     void SetTextPadding(const UiRect& rc);
-    UiRect GetTextPadding() const { return m_rcTextPadding; }
+    UiRect GetTextPadding() const { return ScaleRectForDpi(m_rcTextPadding, Dpi()); }
     UINT GetTextStyle() const { return m_uTextStyle; }
     bool IsMultiLine() const { return (m_uTextStyle & DT_SINGLELINE) == 0; }
     void SetMultiLine(bool multi);
 
     UiSize EstimateSize(UiSize available) override;
+    void OnDpiChanged() override { InvalidateSizeCache(); }
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     void PaintText(HDC hdc) override;
 

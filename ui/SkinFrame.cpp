@@ -27,16 +27,25 @@ void CSkinFrame::OnWindowReady() {
     const std::wstring* show = m_pm.GetCustomWindowAttribute(L"showshadow");
     if (!show || !EqualsNoCase(show->c_str(), L"true")) return;
     m_shadow.Create(m_hWnd);
+    ConfigureShadow();
+}
+
+void CSkinFrame::OnWindowDpiChanged() {
+    const std::wstring* show = m_pm.GetCustomWindowAttribute(L"showshadow");
+    if (show && EqualsNoCase(show->c_str(), L"true")) ConfigureShadow();
+}
+
+void CSkinFrame::ConfigureShadow() {
     if (const std::wstring* img = m_pm.GetCustomWindowAttribute(L"shadowimage")) {
         const std::wstring* c = m_pm.GetCustomWindowAttribute(L"shadowcorner");
         const std::wstring* h = m_pm.GetCustomWindowAttribute(L"shadowholeoffset");
         m_shadow.SetImage(*img, ToRECT(c ? ParseRect(c->c_str()) : UiRect()),
                           ToRECT(h ? ParseRect(h->c_str()) : UiRect()));
     }
-    if (const std::wstring* v = m_pm.GetCustomWindowAttribute(L"shadowsize")) m_shadow.SetSize((int)ParseLong(v->c_str()));
+    if (const std::wstring* v = m_pm.GetCustomWindowAttribute(L"shadowsize")) m_shadow.SetSize(m_pm.Scale((int)ParseLong(v->c_str())));
     if (const std::wstring* v = m_pm.GetCustomWindowAttribute(L"shadowsharpness")) {
         long s = ParseLong(v->c_str());
-        if (s >= 0) m_shadow.SetSharpness((unsigned)s);
+        if (s >= 0) m_shadow.SetSharpness((unsigned)m_pm.Scale((int)s));
     }
     if (const std::wstring* v = m_pm.GetCustomWindowAttribute(L"shadowdarkness")) {
         long d = ParseLong(v->c_str());
@@ -44,7 +53,7 @@ void CSkinFrame::OnWindowReady() {
     }
     if (const std::wstring* v = m_pm.GetCustomWindowAttribute(L"shadowposition")) {
         UiSize p = ParseSize(v->c_str());
-        m_shadow.SetPosition(p.cx, p.cy);
+        m_shadow.SetPosition(m_pm.Scale(p.cx), m_pm.Scale(p.cy));
     }
     if (const std::wstring* v = m_pm.GetCustomWindowAttribute(L"shadowcolor")) {
         const wchar_t* t = v->c_str();

@@ -34,9 +34,12 @@ public:
     CWndShadow& Shadow() { return m_shadow; }
 
     void OnWindowReady() override;
+    void OnWindowDpiChanged() override;
     LRESULT PreFilterMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
 protected:
+    // The shadow from the skin's attributes, its sizes at the window's DPI.
+    void ConfigureShadow();
     const wchar_t* WindowClassName() const override { return m_spec.windowClassName.c_str(); }
 
     FrameSpec m_spec;

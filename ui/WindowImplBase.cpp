@@ -292,6 +292,17 @@ LRESULT WindowImplBase::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     LRESULT lRes = 0;
     BOOL bHandled = TRUE;
     switch (uMsg) {
+    case WM_DPICHANGED: {
+        // Per-monitor scaling: new fonts, pictures and layout, then the size
+        // and place the system suggests for the new DPI.
+        m_pm.SetDpi(HIWORD(wParam));
+        OnWindowDpiChanged();
+        const RECT* rc = reinterpret_cast<const RECT*>(lParam);
+        if (rc)
+            ::SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CREATE: lRes = OnCreate(uMsg, wParam, lParam, bHandled); break;
     case WM_CLOSE: lRes = OnClose(uMsg, wParam, lParam, bHandled); break;
     case WM_DESTROY: lRes = OnDestroy(uMsg, wParam, lParam, bHandled); break;

@@ -40,6 +40,8 @@ public:
     ~WindowImplBase() override;
 
     virtual void OnWindowReady() {}
+    // The window moved to a screen of another DPI (the manager has the new one).
+    virtual void OnWindowDpiChanged() {}
     virtual void OnButtonClick(NotifyMessage& msg);
     virtual std::wstring SkinFolder() const { return std::wstring(); }
     virtual std::wstring SkinFile() const = 0;

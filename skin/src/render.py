@@ -10,6 +10,10 @@ installed fonts and ImageMagick's text rasteriser.
 
     python3 skin/src/render.py            # regenerate skin/res/
     python3 skin/src/render.py OUTDIR     # write somewhere else
+
+Every picture is drawn at three scales from the same shapes: 1x (name.png), 1.5x
+(name@1.5x.png) and 2x (name@2x.png), for screens at 96, 144 and 192 DPI. All sizes
+and coordinates below are 96-DPI pixels; the canvas maps them to the scale's pixels.
 """
 import math
 import os
@@ -39,11 +43,26 @@ WARN = (0xFA, 0x9A, 0x28)
 
 # ----------------------------------------------------------------------------- canvas
 
+# The scale being drawn (1, 1.5 or 2): pixels of the picture per 96-DPI pixel.
+S = 1
+
+
+def scaled_name(rel):
+    """"a/b.png" at 1.5x -> "a/b@1.5x.png", at 2x -> "a/b@2x.png"."""
+    if S == 1:
+        return rel
+    base, ext = os.path.splitext(rel)
+    return "%s@%sx%s" % (base, "1.5" if S == 1.5 else "%g" % S, ext)
+
+
 class Image:
     """Straight (not premultiplied) RGBA in floats 0..1."""
 
     def __init__(self, w, h, bg=None):
-        self.w, self.h = w, h
+        # w, h in 96-DPI pixels; self.w, self.h are the picture's own pixels.
+        self.lw, self.lh = w, h
+        self.w, self.h = int(round(w * S)), int(round(h * S))
+        w, h = self.w, self.h
         c = (0.0, 0.0, 0.0, 0.0) if bg is None else (bg[0] / 255, bg[1] / 255, bg[2] / 255, 1.0)
         self.px = [list(c) for _ in range(w * h)]
 
@@ -64,15 +83,15 @@ class Image:
 
     def fill(self, sdf, color, opacity=1.0, box=None):
         """Fills the area where sdf < 0. color is an (r,g,b) tuple or f(x, y) -> (r,g,b)."""
-        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
-        x0, y0 = max(0, int(x0)), max(0, int(y0))
-        x1, y1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
+        x0, y0, x1, y1 = box if box else (0, 0, self.lw, self.lh)
+        x0, y0 = max(0, int(math.floor(x0 * S))), max(0, int(math.floor(y0 * S)))
+        x1, y1 = min(self.w, int(math.ceil(x1 * S))), min(self.h, int(math.ceil(y1 * S)))
         dyn = callable(color)
         for y in range(y0, y1):
-            py = y + 0.5
+            py = (y + 0.5) / S
             for x in range(x0, x1):
-                px = x + 0.5
-                cov = 0.5 - sdf(px, py)
+                px = (x + 0.5) / S
+                cov = 0.5 - sdf(px, py) * S
                 if cov <= 0.0:
                     continue
                 if cov > 1.0:
@@ -81,16 +100,19 @@ class Image:
 
     def paint(self, func, box=None):
         """func(x, y) -> (rgb, alpha) or None for every pixel centre in box."""
-        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        x0, y0, x1, y1 = box if box else (0, 0, self.lw, self.lh)
+        x0, y0 = int(math.floor(x0 * S)), int(math.floor(y0 * S))
+        x1, y1 = int(math.ceil(x1 * S)), int(math.ceil(y1 * S))
         for y in range(max(0, y0), min(self.h, y1)):
             for x in range(max(0, x0), min(self.w, x1)):
-                r = func(x + 0.5, y + 0.5)
+                r = func((x + 0.5) / S, (y + 0.5) / S)
                 if r:
                     self.blend(x, y, r[0], r[1])
 
     def stamp(self, mask, ox, oy, color, opacity=1.0):
-        """Tints a coverage mask (w, h, bytes) at integer offset ox, oy."""
-        mw, mh, data = mask
+        """Tints a coverage mask at offset ox, oy (96-DPI pixels)."""
+        mw, mh, data = mask[3], mask[4], mask[2]
+        ox, oy = int(round(ox * S)), int(round(oy * S))
         for y in range(mh):
             ty = oy + y
             if ty < 0 or ty >= self.h:
@@ -201,17 +223,18 @@ _text_cache = {}
 
 
 def text_mask(text, font, size, weight=None):
-    """Coverage mask of a text line, trimmed to its ink: (w, h, bytes)."""
-    key = (text, font, size)
+    """Coverage mask of a text line, trimmed to its ink, rasterised at the scale:
+    (w, h, bytes, pixel w, pixel h) with w, h in 96-DPI pixels."""
+    key = (text, font, size, S)
     if key not in _text_cache:
         cmd = ["convert", "-background", "black", "-fill", "white", "-font", font,
-               "-pointsize", str(size), "label:" + text, "-trim", "+repage",
+               "-pointsize", "%g" % (size * S), "label:" + text, "-trim", "+repage",
                "-colorspace", "Gray", "-depth", "8", "pgm:-"]
         raw = subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout
         # P5\n<w> <h>\n255\n<data>
         parts = raw.split(b"\n", 3)
         w, h = (int(v) for v in parts[1].split())
-        _text_cache[key] = (w, h, parts[3][: w * h])
+        _text_cache[key] = (w / S, h / S, parts[3][: w * h], w, h)
     return _text_cache[key]
 
 
@@ -296,7 +319,7 @@ OUT = os.path.join(HERE, "..", "res")
 
 
 def _save(rel, data):
-    path = os.path.join(OUT, rel)
+    path = os.path.join(OUT, scaled_name(rel))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
@@ -393,8 +416,8 @@ def back_button(state):
     if state:
         img.fill(rrect(0, 0, 64, 30, 6), lighten(ACCENT, 0.90 if state == 1 else 0.82))
     img.fill(polyline([(17, 9.5), (12, 15), (17, 20.5)], 1.8), color)
-    txt = text_mask("返回", FONT_CJK, 14)
-    img.stamp(txt, 24, 15 - txt[1] // 2, color)
+    # The word ("返回" / "Back") is the button's text, drawn by the window in
+    # the user's language.
     return img
 
 
@@ -447,6 +470,7 @@ def tip_bubble():
 
 def resample_nearest(img, w, h):
     out = Image(w, h)
+    w, h = out.w, out.h
     for y in range(h):
         sy = min(img.h - 1, int((y + 0.5) * img.h / h))
         for x in range(w):
@@ -586,4 +610,5 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    for S in (1, 1.5, 2):
+        main()

@@ -115,7 +115,7 @@ TEST(SkinArchiveDecode, EveryEntryExtractsToItsSource) {
   ISzAlloc_Free(&alloc, out);
   SzArEx_Free(&db, &alloc);
 
-  EXPECT_EQ(files.size(), 68u);  // seven skins and their pictures
+  EXPECT_EQ(files.size(), 190u);  // seven skins and their pictures at 1x, 1.5x and 2x
   EXPECT_EQ(dirs, (std::set<std::string>{"res", "res/common", "res/mainWnd",
                                          "res/mainWnd/installBtnAnimate", "res/MessageBoxWnd"}));
   EXPECT_EQ(files.count("mainWnd.xml"), 1u);

@@ -233,7 +233,8 @@ def check_archive(archive, skin_dir, test_dir):
     check(missing <= set(refs), "listed as missing but unused: %s" % sorted(missing - set(refs)))
     # The window code switches the background per page; the two button states under
     # their short names are packed although the skin asks for other names.
-    unused = set(pictures) - set(refs)
+    # The 1.5x and 2x pictures are used through the names the skins give.
+    unused = {base_picture(p) for p in pictures} - set(refs)
     check(unused == {"res/mainWnd/bg2.png", "res/mainWnd/bg3.png", "res/mainWnd/bg4.png",
                      "res/mainWnd/chDirBt2.png", "res/mainWnd/chDirBt3.png"},
           "pictures no skin uses: %s" % sorted(unused))
@@ -268,8 +269,22 @@ def png_info(blob):
     return w, h, depth, ctype, interlace, chunks, zlib.decompress(idat)
 
 
+def base_picture(name):
+    """"a/b@1.5x.png" and "a/b@2x.png" -> "a/b.png"."""
+    return re.sub(r"@(1\.5|2)x(\.png)$", r"\2", name)
+
+
 def check_pictures(archive, skin_dir, test_dir):
     table = read_table(os.path.join(test_dir, "picture_sizes.txt"))
+    # Every picture comes at 1.5x and 2x its 96-DPI size too.
+    sizes = {name: (int(w), int(h)) for name, w, h, _ in table}
+    for name, (w, h) in sizes.items():
+        if base_picture(name) != name:
+            continue
+        for suffix, factor in (("@1.5x", 1.5), ("@2x", 2)):
+            scaled = name[:-4] + suffix + ".png"
+            want = (int(round(w * factor)), int(round(h * factor)))
+            check(sizes.get(scaled) == want, "%s: %s, expected %s" % (scaled, sizes.get(scaled), want))
     with tempfile.TemporaryDirectory() as tmp:
         extract(archive, tmp)
         for name, w, h, ctype in table:

@@ -3,6 +3,10 @@
 // layout, drawing of pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,7 +47,8 @@ struct Callback : IDialogBuilderCallback {
 
 class Built {
 public:
-    explicit Built(const std::wstring& skin) {
+    explicit Built(const std::wstring& skin, int dpi = 96) {
+        pm.SetDpi(dpi);
         root = builder.Create(skin, &cb, &pm);
         if (root) pm.AttachRoot(root);
         pm.AddNotifier(&rec);
@@ -639,4 +644,56 @@ TEST(Controls, FocusMovesAlongThePathAndLandsOnTheMainAction) {
     ASSERT_TRUE(tab->SelectChild(2));
     ASSERT_TRUE(w.pm.MoveFocus(true));
     EXPECT_EQ(w.pm.GetFocus()->GetName(), L"minbtn");
+}
+
+// At 120, 144 and 192 DPI every rectangle of the six skins is its 96-DPI
+// rectangle scaled: exactly at 192, within 2 pixels where the scaled sizes
+// of a row or column round apart; the window and caption exactly.
+TEST(Controls, SkinsScaleWithTheDpi) {
+    ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
+    for (int dpi : {120, 144, 192}) {
+        int worst = 0;
+        for (const SkinRect& r : kSkinRects) {
+            Built w(r.skin, dpi);
+            ASSERT_NE(w.root, nullptr);
+            SIZE size = w.pm.GetInitSize();
+            if (r.page >= 0) {
+                EXPECT_EQ(size.cx, 600 * dpi / 96);
+                EXPECT_EQ(size.cy, 400 * dpi / 96);
+                EXPECT_EQ(w.pm.GetCaptionRect().bottom, ScaleForDpi(35, dpi));
+                auto* tab = static_cast<CTabLayoutUI*>(w.pm.FindByName(L"mainTabLt")->GetInterface(L"TabLayout"));
+                ASSERT_TRUE(tab->SelectChild(r.page));
+                w.pm.LayoutIfNeeded(size.cx, size.cy);
+            }
+            CControlUI* c = FindByKey(w.root, r.cls, r.key);
+            ASSERT_NE(c, nullptr) << r.cls;
+            RECT got = c->GetPos();
+            const long want[4] = {r.rc.left, r.rc.top, r.rc.right, r.rc.bottom};
+            const long have[4] = {got.left, got.top, got.right, got.bottom};
+            for (int i = 0; i < 4; ++i) {
+                int d = std::abs((int)have[i] - ScaleForDpi((int)want[i], dpi));
+                worst = std::max(worst, d);
+                EXPECT_LE(d, dpi % 96 == 0 ? 0 : 2) << r.cls << " page " << r.page << " at " << dpi << ": " << got.left << "," << got.top
+                                << "," << got.right << "," << got.bottom;
+            }
+        }
+        std::printf("largest difference at %d DPI: %d px\n", dpi, worst);
+    }
+}
+
+// A DPI change renews the layout at once: the rectangles double.
+TEST(Controls, DpiChangeLaysOutAgain) {
+    ASSERT_TRUE(OpenSkinResource(GetModuleHandleW(nullptr), 147));
+    Built w(L"ExitTipWnd.xml");
+    ASSERT_NE(w.root, nullptr);
+    RECT before = w.pm.FindByName(L"okBtn")->GetPos();
+    int lineBefore = w.pm.GetFontInfo(1)->tm.tmHeight;
+    w.pm.SetDpi(192);
+    SIZE s = w.pm.GetInitSize();
+    EXPECT_EQ(s.cx, 720);
+    w.pm.LayoutIfNeeded(s.cx, s.cy);
+    RECT after = w.pm.FindByName(L"okBtn")->GetPos();
+    EXPECT_EQ(after.left, before.left * 2);
+    EXPECT_EQ(after.bottom, before.bottom * 2);
+    EXPECT_GE(w.pm.GetFontInfo(1)->tm.tmHeight, lineBefore * 2 - 2);
 }

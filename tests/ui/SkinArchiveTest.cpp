@@ -36,7 +36,7 @@ SkinArchive* SkinArchiveTest::archive = nullptr;
 
 TEST_F(SkinArchiveTest, OpensAndSkipsDirectories) {
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(archive->Entries().size(), 68u);
+    EXPECT_EQ(archive->Entries().size(), 190u);  // seven skins, 61 pictures at 1x, 1.5x and 2x
     for (const auto& e : archive->Entries()) {
         EXPECT_EQ(e.size, e.data.size()) << std::string(e.name.begin(), e.name.end());
         EXPECT_EQ(e.nameLength, e.name.size() + 1);

@@ -1,4 +1,4 @@
-// SkinShot.exe [-lang=zh|en] SKINFILE [PAGE] OUT.png
+// SkinShot.exe [-lang=zh|en] [-dpi=N] SKINFILE [PAGE] OUT.png
 // Builds SKINFILE from the embedded skin package, lays it out at the
 // window's size (PAGE selects the shown child of "mainTabLt"), paints it
 // off-screen exactly as the window would, writes OUT.png and prints one
@@ -51,8 +51,15 @@ int wmain(int argc, wchar_t** argv) {
         ++argv;
     }
     App::SetUpUiLanguage(lang);
+    // The DPI to draw at (96 by default).
+    int dpi = 96;
+    if (argc > 1 && std::wcsncmp(argv[1], L"-dpi=", 5) == 0) {
+        dpi = _wtoi(argv[1] + 5);
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: SkinShot.exe [-lang=zh|en] SKINFILE [PAGE] OUT.png\n");
+        std::fprintf(stderr, "usage: SkinShot.exe [-lang=zh|en] [-dpi=N] SKINFILE [PAGE] OUT.png\n");
         return 2;
     }
     std::wstring skin = argv[1];
@@ -65,6 +72,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     SkinUI::CControlManagerUI pm;
     pm.Init(nullptr);
+    pm.SetDpi(dpi);
     ShotCallback callback;
     SkinUI::CSkinBuilder builder;
     SkinUI::CControlUI* root = builder.Create(skin, &callback, &pm);

@@ -636,6 +636,61 @@ def screen_reader(c):
     check(run.wait_exit(30) == 0, "Yes ends the installer")
 
 
+def high_dpi(c):
+    """At 144 and 192 DPI (LogPixels in the prefix) every page and prompt is
+    drawn scaled: window sizes 1.5x and 2x, controls where the scaled skin
+    puts them (clicks and the screen-reader tree agree), pictures made for the
+    scale (looked at in the screenshots); then back to 96 DPI."""
+    c.download_server()
+    c.scenario("sleep 1500\ndefault\n")
+    msaa = qvgui.Msaa(c.machine, MSAA_PROBE)
+    try:
+        for dpi, lang in ((144, "zh"), (192, "zh"), (192, "en")):
+            c.machine.set_dpi(dpi)
+            c.machine.reset()
+            f = dpi / 96.0
+            tag = "%d-%s" % (dpi, lang)
+            run = c.run(c.url(), "-lang=" + lang, name="run" + tag)
+            run.scale = f
+            run.find_window()
+            _, _, w, h = run.geometry(run.wid)
+            check(abs(w - 600 * f) <= 1 and abs(h - 400 * f) <= 1, "main window %dx%d at %d DPI" % (w, h, dpi))
+            wx, wy, _, _ = run.geometry(run.wid)
+            _, kids = msaa.tree("Sonavex")
+            main = [k for k in kids if k["state"] & qvgui.STATE_FOCUSED]
+            check(len(main) == 1, "one focused control")
+            l, t, r, b = main[0]["rect"]
+            want = (183 * f, 225 * f, 417 * f, 275 * f)
+            check(all(abs(g - (o + v)) <= 2 for g, o, v in zip((l, t, r, b), (wx, wy, wx, wy), want)),
+                  "the install button's screen rectangle scales (%s)" % (main[0]["rect"],))
+            c.shot(run, "welcome-" + tag)
+            run.click_main("customeBtn")
+            run.wait_log("PAGE", "1", 10)
+            time.sleep(0.5)
+            c.shot(run, "custom-" + tag)
+            run.click_main("backBtn")
+            run.wait_log("PAGE", "0", 10)
+            run.click_main("closebtn")
+            wid = run.wait_prompt("ExitTipWnd.xml")
+            _, _, pw, ph = run.geometry(wid)
+            check(abs(pw - 360 * f) <= 1 and abs(ph - 180 * f) <= 1, "exit prompt %dx%d at %d DPI" % (pw, ph, dpi))
+            c.shot(run, "prompt-exit-" + tag, wid)
+            x, y = qvgui.PROMPT_BUTTONS["ExitTipWnd.xml"]["cancelBtn"]
+            run.click(wid, int(x * f), int(y * f))
+            run.wake_main()
+            run.click_main("defaultInstallBtn")
+            run.wait_log("PAGE", "2", 20)
+            time.sleep(0.8)
+            c.shot(run, "progress-" + tag)
+            run.wait_log("PAGE", "3", 120)
+            time.sleep(1)
+            c.shot(run, "finished-" + tag)
+            run.click_main("openProduceBtn")
+            check(run.wait_exit(30) == 0, "exit 0 at %d DPI" % dpi)
+    finally:
+        c.machine.set_dpi(96)
+
+
 def english_installation(c):
     """An English user: the window follows the user's language (and -lang
     overrides it), while the collector still receives the Chinese names."""
@@ -761,7 +816,7 @@ def proxy_credentials_cancel(c):
     check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "the retry installs")
 
 
-SCENARIOS = {f.__name__: f for f in (proxy_credentials, proxy_credentials_cancel, screen_reader, english_installation, keyboard_installation, default_installation,
+SCENARIOS = {f.__name__: f for f in (high_dpi, proxy_credentials, proxy_credentials_cancel, screen_reader, english_installation, keyboard_installation, default_installation,
                                      second_instance, download_failure_retry,
                                      download_failure_retry_system_service, refused_package_retry,
                                      install_failure, existing_installation, failed_uninstall,

@@ -68,7 +68,7 @@ class Machine:
         self.display = display
         self.runner = os.path.join(source_dir, "cmake", "wine-run.sh")
         # The user's language as Wine sees it: the installer's window follows it.
-        self.lang = "zh_CN.UTF-8"
+        self.lang = os.environ.get("QV_TEST_LANG", "zh_CN.UTF-8")
 
     def env(self, **extra):
         e = dict(os.environ)
@@ -111,6 +111,12 @@ class Machine:
 
     def reg_set(self, name, value):
         self.wine("reg", "add", REG_KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f")
+
+    def set_dpi(self, dpi):
+        """The screen's DPI for the programs started next (Wine reads it at start)."""
+        self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        self.wine("wineserver", "-k")
+        self.wine("wineserver", "-w")
 
     def reset(self):
         """No earlier installation: key, install folders and settings files gone,
@@ -200,6 +206,7 @@ class Installer:
         self.proc = subprocess.Popen([machine.runner, exe] + list(args), env=machine.env(),
                                      stdout=subprocess.DEVNULL, stderr=self.err)
         self.wid = None
+        self.scale = 1.0  # the screen's DPI / 96: the skin's places scale with it
 
     # ---- debugger channel -------------------------------------------------
     def log(self):
@@ -263,7 +270,8 @@ class Installer:
     def click_main(self, control):
         if self.wid is None:
             self.find_window()
-        self.click(self.wid, *CLICK[control])
+        x, y = CLICK[control]
+        self.click(self.wid, int(x * self.scale), int(y * self.scale))
 
     def double_click_main(self, control):
         """Two quick clicks, as an impatient user gives them."""
