@@ -12,12 +12,12 @@ CConsoleOutput::~CConsoleOutput() {
 
 bool CConsoleOutput::Attach() {
   // Output a script redirected (a file or a pipe) wins: that is what it reads.
-  HANDLE std = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (std && std != INVALID_HANDLE_VALUE) {
-    DWORD type = ::GetFileType(std);
+  HANDLE given = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (given && given != INVALID_HANDLE_VALUE) {
+    DWORD type = ::GetFileType(given);
     if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
       UTILS_LOG(L"CONSOLE_OUTPUT redirected\r\n");
-      out_ = std;
+      out_ = given;
       return true;
     }
   }

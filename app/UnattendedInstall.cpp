@@ -94,13 +94,12 @@ class Run {
     session_.Prepare(controller, folder, options_.desktopShortcut, options_.quickLaunch);
     session_.BeginRun();
     controller.Start();
+    // Returning destroys the controller, which lets its last handler finish
+    // (the package is deleted after a success) and waits for its workers.
     for (;;) {
-      ControllerNotice n = notices.Pop();
-      int code = Follow(n);
+      int code = Follow(notices.Pop());
       if (code != kRunning) return code;
     }
-    // Leaving destroys the controller, which lets its last handler finish
-    // (the package is deleted after a success) and waits for its workers.
   }
 
  private:
