@@ -36,8 +36,10 @@ exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c '
   rc=0
   ctest --preset win32 "$@" || rc=$?
   kill $comp 2>/dev/null
-  wineserver -k >/dev/null 2>&1 </dev/null || true
-  WINEPREFIX="$PWD/build/win32/wineprefix-gui" wineserver -k >/dev/null 2>&1 </dev/null || true
-  WINEPREFIX="$PWD/build/win32/wineprefix-proxy" wineserver -k >/dev/null 2>&1 </dev/null || true
+  # Every prefix the tests made (main, window, proxy, unattended, ...) ends
+  # with its persistent server.
+  for p in "$WINEPREFIX" "$PWD"/build/win32/wineprefix-*/; do
+    [ -d "$p" ] && WINEPREFIX="${p%/}" wineserver -k >/dev/null 2>&1 </dev/null || true
+  done
   exit $rc
 ' bash "$@"
