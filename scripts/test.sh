@@ -16,7 +16,7 @@ cmake --build --preset host
 ctest --preset host
 
 echo "== fuzz (native, libFuzzer, every parser of outside input)"
-bash scripts/fuzz.sh "${QV_FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh --runs="${QV_FUZZ_RUNS:-400000}"
 
 echo "== win32 (mingw-w64, under Wine)"
 cmake --preset win32 >/dev/null
