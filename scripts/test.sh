@@ -32,7 +32,12 @@ exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash -c '
   xcompmgr >/dev/null 2>&1 </dev/null &
   comp=$!
   bash cmake/wine-prefix.sh
-  WINEPREFIX="$PWD/build/win32/wineprefix-gui" bash cmake/wine-prefix.sh
+  # Every prefix is made before the tests start: a prefix made during the run
+  # shows the "being updated" window of Wine on the display the window scenarios
+  # are typing into.
+  for p in gui proxy unattended; do
+    WINEPREFIX="$PWD/build/win32/wineprefix-$p" bash cmake/wine-prefix.sh
+  done
   rc=0
   ctest --preset win32 "$@" || rc=$?
   kill $comp 2>/dev/null
