@@ -126,8 +126,7 @@ bool CInstallEnvironment::KeepOldVersion(const std::wstring& chosenFolder) const
   if (existingFolder.empty()) return false;
   bool same = IsSameFolder(chosenFolder, existingFolder);
   wchar_t value[20] = {};
-  GetPrivateProfileStringW(L"Uninstall", L"IsOverride", L"true", value, 20,
-                           JoinPath(chosenFolder, L"set.ini").c_str());
+  GetPrivateProfileStringW(L"Uninstall", L"IsOverride", L"true", value, 20, JoinPath(chosenFolder, L"set.ini").c_str());
   return KeepsOldVersion(same, value);
 }
 
@@ -188,7 +187,8 @@ void CInstallEnvironment::WriteSettingsFiles() const {
 }
 
 void CInstallEnvironment::LaunchProduct(HWND window) const {
-  if (ShouldOpenStartUrl(startUrl)) ShellExecuteW(nullptr, L"open", startUrl.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+  if (ShouldOpenStartUrl(startUrl))
+    ShellExecuteW(nullptr, L"open", startUrl.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
   if (!FileExists(productExe)) return;
   PumpMessagesFor(window, 100);
   ShellExecuteW(nullptr, L"open", productExe.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -43,9 +43,9 @@ class CInstallEnvironment {
   // The analytics settings folder: %APPDATA%\OrvanData\Quelvox.
   static std::wstring TelemetryFolder();
 
-  std::wstring existingFolder;   // InstallPath of the registry key
-  std::wstring oldUninstaller;   // UnInstallEp, or existingFolder\uninst.ep
-  bool userIsAdmin = false;      // console session user is an administrator
+  std::wstring existingFolder;  // InstallPath of the registry key
+  std::wstring oldUninstaller;  // UnInstallEp, or existingFolder\uninst.ep
+  bool userIsAdmin = false;     // console session user is an administrator
   bool installerElevated = false;
   std::wstring installFolder;    // chosen folder, replaced by the package's InstPath
   std::wstring productExe;       // the package's ExePath

@@ -35,8 +35,8 @@ std::wstring ProgressLabel(const std::wstring& userFormat, int percent, double e
 std::wstring ShortReason(double value, const std::wstring& text);
 
 // The full diagnosis of a failed download.
-std::wstring DownloadFailureReason(double value, const std::wstring& text, double freeGiB,
-                                   bool writable, uint32_t networkState);
+std::wstring DownloadFailureReason(double value, const std::wstring& text, double freeGiB, bool writable,
+                                   uint32_t networkState);
 
 // Notice value truncated to a 32-bit integer (NaN and out-of-range values clamp).
 int32_t NoticeInt(double value);

@@ -15,10 +15,14 @@ namespace App {
 
 StartRefusal CheckInstallStart(const std::wstring& folder) {
   StartRefusal r = StartRefusal::None;
-  if (CInstallEnvironment::FindRunningProcess(kUninstallerCopyExe)) r = StartRefusal::UninstallerRunning;
-  else if (CInstallEnvironment::FindRunningProcess(kProductExe)) r = StartRefusal::ProductRunning;
-  else if (!IsFullFolderPath(folder) || !Utils::CreateDirectories(folder)) r = StartRefusal::InvalidFolder;
-  else if (!CInstallEnvironment::HasRoom(folder)) r = StartRefusal::LowDisk;
+  if (CInstallEnvironment::FindRunningProcess(kUninstallerCopyExe))
+    r = StartRefusal::UninstallerRunning;
+  else if (CInstallEnvironment::FindRunningProcess(kProductExe))
+    r = StartRefusal::ProductRunning;
+  else if (!IsFullFolderPath(folder) || !Utils::CreateDirectories(folder))
+    r = StartRefusal::InvalidFolder;
+  else if (!CInstallEnvironment::HasRoom(folder))
+    r = StartRefusal::LowDisk;
   UTILS_LOG(L"START_CHECK %d %s\r\n", static_cast<int>(r), folder.c_str());
   return r;
 }

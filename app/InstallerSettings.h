@@ -49,8 +49,7 @@ class InstallerSettings {
   // Overrides the fields whose switch is present. tokens is the split command
   // line (program path first); the route inputs feed the template step of
   // "-downloadurl". Pure.
-  void ApplySwitches(const std::vector<std::wstring>& tokens, const std::wstring& versionName,
-                     bool is64BitSystem);
+  void ApplySwitches(const std::vector<std::wstring>& tokens, const std::wstring& versionName, bool is64BitSystem);
 
   // Keeps ProductCode and ProductVersion fixed, whatever came before.
   void FixIdentity();

@@ -460,8 +460,10 @@ void CMainWnd::OnDownloadFailed(const App::ControllerNotice&) {
   switch (App::ShowNetworkPrompt(GetHWND())) {
     case 0:
       ShowPage(page);
-      if (page == kCustom) StartCustomInstall();
-      else StartInstall(env_.DefaultInstallFolder(), true, true);
+      if (page == kCustom)
+        StartCustomInstall();
+      else
+        StartInstall(env_.DefaultInstallFolder(), true, true);
       return;
     case 1:
       if (existingFound_) CloseWindow();

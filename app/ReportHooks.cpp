@@ -128,7 +128,8 @@ std::wstring DiagnoseDownloadFailure(const std::wstring& installFolder, double v
   }
 
   Utils::HardDiskManager disk;
-  double freeGiB = disk.CheckFreeSpace(DriveRoot(package)) ? static_cast<double>(disk.FreeBytesForUser()) / 1073741824.0 : 0.0;
+  double freeGiB =
+      disk.CheckFreeSpace(DriveRoot(package)) ? static_cast<double>(disk.FreeBytesForUser()) / 1073741824.0 : 0.0;
   return DownloadFailureReason(value, text, freeGiB, writable, network);
 }
 

@@ -43,8 +43,10 @@ std::wstring MaskedCommandLine(const std::vector<std::wstring>& tokens) {
   for (const std::wstring& t : tokens) {
     std::wstring m = t.empty() ? t : MaskSecrets(t);
     if (!line.empty()) line += L' ';
-    if (m.empty() || m.find_first_of(L" \t") != std::wstring::npos) line += L'"' + m + L'"';
-    else line += m;
+    if (m.empty() || m.find_first_of(L" \t") != std::wstring::npos)
+      line += L'"' + m + L'"';
+    else
+      line += m;
   }
   return line;
 }
@@ -58,12 +60,11 @@ std::vector<std::wstring> RunLogHeader(const InstallerSettings& s, const RunOpti
   lines.push_back(L"command line: " + MaskedCommandLine(tokens));
   lines.push_back(L"system: Windows " + osVersion);
   lines.push_back(L"mode: " + std::wstring(o.silent ? L"unattended" : L"window"));
-  lines.push_back(L"settings: DownloadUrl=" + MaskAddressPassword(s.DownloadUrl) +
-                  L" DownloadType=" + std::to_wstring(s.DownloadType) + L" IsCheckNet=" + YesNo(s.IsCheckNet) +
-                  L" IsEnableAppTelemetry=" + YesNo(s.IsEnableAppTelemetry) +
-                  L" DownloadScale=" + std::to_wstring(s.DownloadScale) + L" DlAppNameSuffix=" + s.DlAppNameSuffix +
-                  L" m_DlAppVersion=" + s.m_DlAppVersion + L" InstCmd=" + MaskSecrets(s.InstCmd) +
-                  L" CurlReady=" + YesNo(s.CurlReady));
+  lines.push_back(L"settings: DownloadUrl=" + MaskAddressPassword(s.DownloadUrl) + L" DownloadType=" +
+                  std::to_wstring(s.DownloadType) + L" IsCheckNet=" + YesNo(s.IsCheckNet) + L" IsEnableAppTelemetry=" +
+                  YesNo(s.IsEnableAppTelemetry) + L" DownloadScale=" + std::to_wstring(s.DownloadScale) +
+                  L" DlAppNameSuffix=" + s.DlAppNameSuffix + L" m_DlAppVersion=" + s.m_DlAppVersion + L" InstCmd=" +
+                  MaskSecrets(s.InstCmd) + L" CurlReady=" + YesNo(s.CurlReady));
   if (o.silent)
     lines.push_back(L"unattended: instdir=" + (o.installDir.empty() ? std::wstring(L"(default)") : o.installDir) +
                     L" desktopshortcut=" + YesNo(o.desktopShortcut) + L" quicklaunch=" + YesNo(o.quickLaunch) +

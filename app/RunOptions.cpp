@@ -26,9 +26,12 @@ bool IsKnown(const std::wstring& key) {
 
 // "true" or "false" into *out; anything else is a bad value.
 bool ParseBool(const std::wstring& text, bool* out) {
-  if (text == L"true") *out = true;
-  else if (text == L"false") *out = false;
-  else return false;
+  if (text == L"true")
+    *out = true;
+  else if (text == L"false")
+    *out = false;
+  else
+    return false;
   return true;
 }
 
@@ -47,9 +50,8 @@ RunOptions ParseRunOptions(const std::vector<std::wstring>& tokens) {
     if (!IsKnown(key)) bad(t);
   }
 
-  const auto map = SettingsParse::BuildSwitchMap(tokens.empty() ? tokens
-                                                                 : std::vector<std::wstring>(tokens.begin() + 1,
-                                                                                             tokens.end()));
+  const auto map = SettingsParse::BuildSwitchMap(
+      tokens.empty() ? tokens : std::vector<std::wstring>(tokens.begin() + 1, tokens.end()));
   auto find = [&map](const wchar_t* key) -> const std::wstring* {
     auto it = map.find(key);
     return it == map.end() ? nullptr : &it->second;

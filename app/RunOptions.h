@@ -9,12 +9,12 @@
 namespace App {
 
 struct RunOptions {
-  bool silent = false;            // "/S", "-silent" or "-silent=true"
-  std::wstring installDir;        // "-instdir=": the folder itself; empty = default
-  bool desktopShortcut = true;    // "-desktopshortcut=true|false"
-  bool quickLaunch = true;        // "-quicklaunch=true|false"
-  bool launch = false;            // "-launch=true|false": start the product at the end
-  std::wstring logPath;           // "-log=PATH"; empty = %TEMP%\Quelvox_install.log
+  bool silent = false;          // "/S", "-silent" or "-silent=true"
+  std::wstring installDir;      // "-instdir=": the folder itself; empty = default
+  bool desktopShortcut = true;  // "-desktopshortcut=true|false"
+  bool quickLaunch = true;      // "-quicklaunch=true|false"
+  bool launch = false;          // "-launch=true|false": start the product at the end
+  std::wstring logPath;         // "-log=PATH"; empty = %TEMP%\Quelvox_install.log
   // The first switch an unattended run cannot accept (unknown name, a value
   // other than true/false, an empty folder or log path), as the user wrote
   // it; empty when every switch is fine. A run with a window ignores it,

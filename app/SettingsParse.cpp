@@ -78,14 +78,13 @@ bool ParseDoublePrefix(const std::wstring& text, double* out) {
 
 std::wstring ChooseRoute(const std::wstring& versionName, bool is64BitSystem) {
   if (versionName.find(L"XP") != std::wstring::npos) return L"download_silent_xp";
-  bool has64 = std::find(std::begin(kSoftwareWith64BitPackage), std::end(kSoftwareWith64BitPackage),
-                         kSoftwareNumber) != std::end(kSoftwareWith64BitPackage);
+  bool has64 = std::find(std::begin(kSoftwareWith64BitPackage), std::end(kSoftwareWith64BitPackage), kSoftwareNumber) !=
+               std::end(kSoftwareWith64BitPackage);
   if (has64 && is64BitSystem) return L"download_silent_64";
   return L"download_silent";
 }
 
-std::wstring ApplyRouteTemplate(const std::wstring& address, const std::wstring& versionName,
-                                bool is64BitSystem) {
+std::wstring ApplyRouteTemplate(const std::wstring& address, const std::wstring& versionName, bool is64BitSystem) {
   static const std::wstring kPlaceholder = L"${ROUTE}";
   if (address.find(kPlaceholder) == std::wstring::npos) return address;
   const std::wstring route = ChooseRoute(versionName, is64BitSystem);

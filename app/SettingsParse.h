@@ -35,7 +35,6 @@ std::wstring ChooseRoute(const std::wstring& versionName, bool is64BitSystem);
 
 // Replaces every "${ROUTE}" in the address with the chosen route; an address
 // without the placeholder is returned unchanged.
-std::wstring ApplyRouteTemplate(const std::wstring& address, const std::wstring& versionName,
-                                bool is64BitSystem);
+std::wstring ApplyRouteTemplate(const std::wstring& address, const std::wstring& versionName, bool is64BitSystem);
 
 }  // namespace SettingsParse

@@ -2,9 +2,7 @@
 
 namespace App {
 
-UiTextTable TextsFor(UiLanguage language) {
-  return language == UiLanguage::kChinese ? ChineseTexts() : EnglishTexts();
-}
+UiTextTable TextsFor(UiLanguage language) { return language == UiLanguage::kChinese ? ChineseTexts() : EnglishTexts(); }
 
 const wchar_t* FindUiText(UiLanguage language, const std::wstring& id) {
   UiTextTable t = TextsFor(language);

@@ -74,11 +74,16 @@ class Run {
     Say(L"folder " + folder);
 
     switch (CheckInstallStart(folder)) {
-      case StartRefusal::None: break;
-      case StartRefusal::UninstallerRunning: return End(kExitProductRunning, kUninstallerCopyExe);
-      case StartRefusal::ProductRunning: return End(kExitProductRunning, kProductExe);
-      case StartRefusal::InvalidFolder: return End(kExitInvalidFolder, folder);
-      case StartRefusal::LowDisk: return End(kExitLowDisk, folder);
+      case StartRefusal::None:
+        break;
+      case StartRefusal::UninstallerRunning:
+        return End(kExitProductRunning, kUninstallerCopyExe);
+      case StartRefusal::ProductRunning:
+        return End(kExitProductRunning, kProductExe);
+      case StartRefusal::InvalidFolder:
+        return End(kExitInvalidFolder, folder);
+      case StartRefusal::LowDisk:
+        return End(kExitLowDisk, folder);
     }
     if (InstallerSettings::Get().IsCheckNet) {
       Stage(L"checking the network");
@@ -106,11 +111,16 @@ class Run {
   static constexpr int kRunning = 0x7FFFFFFF;
 
   int Follow(const ControllerNotice& n) {
-    if (n.code == UNIST_CODE_PROGRESS) Stage(L"removing the old version");
-    else if (n.code == DL_CODE_START) Stage(L"downloading the package");
-    else if (n.code == DL_CODE_RETRY) Say(L"download retried");
-    else if (n.code == DL_CODE_SUCCESS) Say(L"package downloaded");
-    else if (n.code == IST_CODE_START) Stage(L"installing");
+    if (n.code == UNIST_CODE_PROGRESS)
+      Stage(L"removing the old version");
+    else if (n.code == DL_CODE_START)
+      Stage(L"downloading the package");
+    else if (n.code == DL_CODE_RETRY)
+      Say(L"download retried");
+    else if (n.code == DL_CODE_SUCCESS)
+      Say(L"package downloaded");
+    else if (n.code == IST_CODE_START)
+      Stage(L"installing");
     switch (session_.Handle(n)) {
       case NoticeMeaning::Succeeded:
         if (options_.launch) {

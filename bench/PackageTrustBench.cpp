@@ -34,9 +34,8 @@ int wmain(int argc, wchar_t** argv) {
               repeats);
   if (decision.verdict != TRUST_OK) {
     TrustFacts f = PackageTrust::Examine(argv[1]);
-    std::printf("  verify 0x%08X signer %d chain 0x%08X policy 0x%08X organisation \"%ls\"\n",
-                (unsigned)f.verifyResult, f.signerFound ? 1 : 0, (unsigned)f.chainErrorStatus, (unsigned)f.policyError,
-                f.organisation.c_str());
+    std::printf("  verify 0x%08X signer %d chain 0x%08X policy 0x%08X organisation \"%ls\"\n", (unsigned)f.verifyResult,
+                f.signerFound ? 1 : 0, (unsigned)f.chainErrorStatus, (unsigned)f.policyError, f.organisation.c_str());
   }
   return decision.verdict == TRUST_OK ? 0 : 1;
 }

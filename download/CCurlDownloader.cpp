@@ -8,8 +8,7 @@
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
 
-CCurlDownloader::CCurlDownloader(const ReportCallback& report, const std::wstring& url,
-                                 const std::wstring& packagePath)
+CCurlDownloader::CCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath)
     : CDownloader(report, url, packagePath), client_(url, packagePath, this, &CCurlDownloader::Progress) {
   // A part file left by an earlier installer run is not resumed.
   std::remove(Utils::ToNarrow(client_.GetFilePath(true), 0).c_str());
@@ -70,8 +69,8 @@ int CCurlDownloader::dlThreadFun() {
     result = client_.Start();
   }
   if (closing_) return 0;
-  DigestResult digest = CheckDigest(client_.FinalUrl(), L"curl获取url-md5失败", L"curl文件md5校验失败", 0,
-                                     client_.Digest());
+  DigestResult digest =
+      CheckDigest(client_.FinalUrl(), L"curl获取url-md5失败", L"curl文件md5校验失败", 0, client_.Digest());
   // Whatever sits at the package path when the part file could not replace
   // it is an older file, not this download: never a success.
   if (!client_.PartRenamed()) digest = DigestResult::Mismatch;

@@ -32,8 +32,8 @@ class CDownloader {
 
   // 2: the system URL download service, 3: several ranged connections,
   // anything else: one connection.
-  static std::unique_ptr<CDownloader> Create(int downloadType, const ReportCallback& report,
-                                             const std::wstring& url, const std::wstring& packagePath);
+  static std::unique_ptr<CDownloader> Create(int downloadType, const ReportCallback& report, const std::wstring& url,
+                                             const std::wstring& packagePath);
 
  protected:
   enum class DigestResult { Accepted, Mismatch };
@@ -41,9 +41,8 @@ class CDownloader {
   // reports the notice (1006) the comparison calls for. On Mismatch the
   // caller asks for a retry or fails. computed is the package's digest when
   // it was taken while the bytes were written; empty: it is read from disk.
-  DigestResult CheckDigest(const std::string& finalUrl, const wchar_t* missingNotice,
-                           const wchar_t* wrongNotice, double noticeValue,
-                           const std::string& computed = std::string());
+  DigestResult CheckDigest(const std::string& finalUrl, const wchar_t* missingNotice, const wchar_t* wrongNotice,
+                           double noticeValue, const std::string& computed = std::string());
 
   ReportCallback report_;
   std::wstring url_;

@@ -31,8 +31,8 @@ int64_t FileSize(const std::wstring& path) {
 
 // Every handle on the range file lets the others read and write beside it.
 HANDLE OpenShared(const std::wstring& path, DWORD access, DWORD disposition) {
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void CloseFile(HANDLE& file) {
@@ -157,8 +157,7 @@ bool CMTCurlDownloader::ReadBack(int64_t offset, size_t size, void* out) {
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD n = 0;
-  return readBack_ != INVALID_HANDLE_VALUE && ReadFile(readBack_, out, static_cast<DWORD>(size), &n, &at) &&
-         n == size;
+  return readBack_ != INVALID_HANDLE_VALUE && ReadFile(readBack_, out, static_cast<DWORD>(size), &n, &at) && n == size;
 }
 
 void CMTCurlDownloader::PartEnded() {
@@ -358,7 +357,8 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* node) {
   // its own, shorter silence limit.
   const Net::TransferOptions options = Net::CurrentTransferOptions();
   if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(h, node->url, Net::TransferKind::Body, options);
-  const long silence = options.silenceLimitSeconds < kPartSilenceSeconds ? options.silenceLimitSeconds : kPartSilenceSeconds;
+  const long silence =
+      options.silenceLimitSeconds < kPartSilenceSeconds ? options.silenceLimitSeconds : kPartSilenceSeconds;
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, silence);
   if (rc == CURLE_OK) rc = curl_easy_setopt(h, CURLOPT_RANGE, range);

@@ -25,9 +25,9 @@ class CMTCurlDownloader;
 struct DownloadPartNode {
   HANDLE file = INVALID_HANDLE_VALUE;  // this part's own handle on the range file
   size_t index = 0;
-  int32_t startOffset = 0;              // the part's first byte
+  int32_t startOffset = 0;             // the part's first byte
   std::atomic<int32_t> nextOffset{0};  // next byte of the package this part still needs
-  int32_t lastOffset = 0;               // the part's last byte, inclusive
+  int32_t lastOffset = 0;              // the part's last byte, inclusive
   CURL* handle = nullptr;
   std::string url;
   int status = -1;  // 0 complete, -1 to do, -2 range file unusable, else the last curl code

@@ -43,8 +43,7 @@ std::string NarrowUrl(const std::wstring& url) {
 
 }  // namespace
 
-CurlClient::CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner,
-                       ProgressFunction progress)
+CurlClient::CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner, ProgressFunction progress)
     : url_(url), targetPath_(targetPath), owner_(owner), progress_(progress) {}
 
 CurlClient::~CurlClient() {

@@ -35,8 +35,7 @@ class CurlClient {
   std::string GetRealUrl_Str(const std::string& url);
   std::wstring GetFilePath(bool part) const;
 
-  static int ProgressCallback(void* client, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
-                              curl_off_t ulNow);
+  static int ProgressCallback(void* client, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
 
   const std::string& FinalUrl() const { return finalUrl_; }
   double Length() const { return length_; }

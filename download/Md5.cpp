@@ -34,8 +34,8 @@ void Md5::Block(const uint8_t* p) {
   std::memcpy(m, p, sizeof m);
 #else
   for (int i = 0; i < 16; ++i)
-    m[i] = uint32_t(p[i * 4]) | uint32_t(p[i * 4 + 1]) << 8 | uint32_t(p[i * 4 + 2]) << 16 |
-           uint32_t(p[i * 4 + 3]) << 24;
+    m[i] =
+        uint32_t(p[i * 4]) | uint32_t(p[i * 4 + 1]) << 8 | uint32_t(p[i * 4 + 2]) << 16 | uint32_t(p[i * 4 + 3]) << 24;
 #endif
   uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
 

@@ -190,8 +190,7 @@ TrustFacts Examine(const std::wstring& path) {
   FILETIME* asOf = nullptr;
   if (timestamped && (verifiedAsOf.dwLowDateTime || verifiedAsOf.dwHighDateTime)) asOf = &verifiedAsOf;
   PCCERT_CHAIN_CONTEXT chainContext = nullptr;
-  if (!CertGetCertificateChain(nullptr, signer.get(), asOf, signatureStore.get(), &para, flags, nullptr,
-                               &chainContext))
+  if (!CertGetCertificateChain(nullptr, signer.get(), asOf, signatureStore.get(), &para, flags, nullptr, &chainContext))
     return facts;
   Chain chain(chainContext);
   facts.chainBuilt = true;

@@ -52,7 +52,7 @@ class RangeDigest {
   std::vector<Range> ranges_;
   ReadBack read_;
   Utils::Md5 md5_;
-  int64_t position_ = 0;   // bytes [0, position_) are in the digest
+  int64_t position_ = 0;     // bytes [0, position_) are in the digest
   bool catchingUp_ = false;  // one thread reads back; writers then leave md5_ alone
   bool failed_ = false;
 };

@@ -26,14 +26,14 @@ const wchar_t* TrustVerdictName(int32_t verdict);
 
 // What the checks found out about one file.
 struct TrustFacts {
-  uint32_t openError = 0;        // system error opening the file; 0 when it opened
-  int32_t verifyResult = 0;      // WinVerifyTrust (generic verify v2)
-  bool signerFound = false;      // the signer's certificate was read from the signature
-  uint32_t chainErrorStatus = 0; // the trust status error bits of the chain built for it
+  uint32_t openError = 0;         // system error opening the file; 0 when it opened
+  int32_t verifyResult = 0;       // WinVerifyTrust (generic verify v2)
+  bool signerFound = false;       // the signer's certificate was read from the signature
+  uint32_t chainErrorStatus = 0;  // the trust status error bits of the chain built for it
   bool chainBuilt = false;
-  int32_t policyError = 0;       // the Authenticode chain policy's verdict
-  std::wstring organisation;     // the signer's subject organisation
-  std::string spkiSha256;        // SHA-256 of the signer's SubjectPublicKeyInfo, hex
+  int32_t policyError = 0;    // the Authenticode chain policy's verdict
+  std::wstring organisation;  // the signer's subject organisation
+  std::string spkiSha256;     // SHA-256 of the signer's SubjectPublicKeyInfo, hex
 };
 
 struct TrustDecision {

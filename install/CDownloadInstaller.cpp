@@ -96,86 +96,86 @@ void CDownloadInstaller::Start() {
   // The stage handlers: each report goes to the window first, then moves
   // the installation on.
   auto onDownload = [this](int32_t code, double value, const std::wstring& reported) {
-      std::unique_lock<std::recursive_mutex> hold;
-      if (!EnterHandler(hold)) return;
-      std::wstring text = reported;
-      // Whatever the download type checked, the package runs only when its
-      // publisher's signature holds. A refused package is deleted before
-      // anyone hears of it and the run ends as a failed download.
-      if (code == DL_CODE_SUCCESS && !AcceptPackage(value, text)) code = DL_CODE_FAIL;
-      Forward(code, value, text);
-      switch (code) {
-        case DL_CODE_START:
-          Utils::CreateDirectories(installFolder_);
-          UTILS_LOG(L"DL_CODE_START\r\n");
-          break;
-        case DL_CODE_PROGRESS:
-          UTILS_LOG(L"DL_CODE_PROGRESS\r\n");
-          break;
-        case DL_CODE_SUCCESS:
-          UTILS_LOG(L"DOWNLOAD_SUCCESS\r\n");
-          installer_->Start();
-          UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
-          break;
-        case DL_CODE_FAIL:
-          CleanUpPackage();
-          UTILS_LOG(L"DL_CODE_FAIL\r\n");
-          break;
-        case DL_CODE_RETRY:
-          UTILS_LOG(L"DL_CODE_RETRY\r\n");
-          downloader_->Start();
-          break;
-        default:
-          break;
-      }
+    std::unique_lock<std::recursive_mutex> hold;
+    if (!EnterHandler(hold)) return;
+    std::wstring text = reported;
+    // Whatever the download type checked, the package runs only when its
+    // publisher's signature holds. A refused package is deleted before
+    // anyone hears of it and the run ends as a failed download.
+    if (code == DL_CODE_SUCCESS && !AcceptPackage(value, text)) code = DL_CODE_FAIL;
+    Forward(code, value, text);
+    switch (code) {
+      case DL_CODE_START:
+        Utils::CreateDirectories(installFolder_);
+        UTILS_LOG(L"DL_CODE_START\r\n");
+        break;
+      case DL_CODE_PROGRESS:
+        UTILS_LOG(L"DL_CODE_PROGRESS\r\n");
+        break;
+      case DL_CODE_SUCCESS:
+        UTILS_LOG(L"DOWNLOAD_SUCCESS\r\n");
+        installer_->Start();
+        UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
+        break;
+      case DL_CODE_FAIL:
+        CleanUpPackage();
+        UTILS_LOG(L"DL_CODE_FAIL\r\n");
+        break;
+      case DL_CODE_RETRY:
+        UTILS_LOG(L"DL_CODE_RETRY\r\n");
+        downloader_->Start();
+        break;
+      default:
+        break;
+    }
   };
   auto onInstall = [this](int32_t code, double value, const std::wstring& text) {
-      std::unique_lock<std::recursive_mutex> hold;
-      if (!EnterHandler(hold)) return;
-      Forward(code, value, text);
-      switch (code) {
-        case InstallCodes::IST_CODE_START:
-          UTILS_LOG(L"IST_CODE_START\r\n");
-          break;
-        case InstallCodes::IST_CODE_PROGRESS:
-          UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
-          break;
-        case InstallCodes::INSTALL_SUCCESS:
-          CleanUpPackage();
-          UTILS_LOG(L"INSTALL_SUCCESS\r\n");
-          break;
-        case InstallCodes::IST_CODE_FAIL:
-          CleanUpPackage();
-          UTILS_LOG(L"IST_CODE_FAIL\r\n");
-          break;
-        default:
-          break;
-      }
+    std::unique_lock<std::recursive_mutex> hold;
+    if (!EnterHandler(hold)) return;
+    Forward(code, value, text);
+    switch (code) {
+      case InstallCodes::IST_CODE_START:
+        UTILS_LOG(L"IST_CODE_START\r\n");
+        break;
+      case InstallCodes::IST_CODE_PROGRESS:
+        UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
+        break;
+      case InstallCodes::INSTALL_SUCCESS:
+        CleanUpPackage();
+        UTILS_LOG(L"INSTALL_SUCCESS\r\n");
+        break;
+      case InstallCodes::IST_CODE_FAIL:
+        CleanUpPackage();
+        UTILS_LOG(L"IST_CODE_FAIL\r\n");
+        break;
+      default:
+        break;
+    }
   };
   auto onUninstall = [this](int32_t code, double value, const std::wstring& text) {
-      std::unique_lock<std::recursive_mutex> hold;
-      if (!EnterHandler(hold)) return;
-      Forward(code, value, text);
-      switch (code) {
-        case InstallCodes::UNIST_CODE_START:
-          UTILS_LOG(L"UNIST_CODE_START\r\n");
-          break;
-        case InstallCodes::UNIST_CODE_PROGRESS:
-          UTILS_LOG(L"UNIST_CODE_PROGRESS\r\n");
-          break;
-        case InstallCodes::UNIST_CODE_SUCCESS:
-          UTILS_LOG(L"UNIST_CODE_SUCCESS\r\n");
-          downloader_->Start();
-          break;
-        case InstallCodes::UNIST_CODE_FAIL:
-          UTILS_LOG(L"UNIST_CODE_FAIL\r\n");
-          break;
-        case InstallCodes::UNIST_CODE_ERROR:
-          UTILS_LOG(L"UNIST_CODE_ERROR\r\n");
-          break;
-        default:
-          break;
-      }
+    std::unique_lock<std::recursive_mutex> hold;
+    if (!EnterHandler(hold)) return;
+    Forward(code, value, text);
+    switch (code) {
+      case InstallCodes::UNIST_CODE_START:
+        UTILS_LOG(L"UNIST_CODE_START\r\n");
+        break;
+      case InstallCodes::UNIST_CODE_PROGRESS:
+        UTILS_LOG(L"UNIST_CODE_PROGRESS\r\n");
+        break;
+      case InstallCodes::UNIST_CODE_SUCCESS:
+        UTILS_LOG(L"UNIST_CODE_SUCCESS\r\n");
+        downloader_->Start();
+        break;
+      case InstallCodes::UNIST_CODE_FAIL:
+        UTILS_LOG(L"UNIST_CODE_FAIL\r\n");
+        break;
+      case InstallCodes::UNIST_CODE_ERROR:
+        UTILS_LOG(L"UNIST_CODE_ERROR\r\n");
+        break;
+      default:
+        break;
+    }
   };
   // The system-service downloader runs once per object: a new attempt after
   // it has failed gets a fresh one, or the retry would wait forever on a
@@ -185,8 +185,8 @@ void CDownloadInstaller::Start() {
     downloader_ = CDownloader::Create(type, onDownload, url_, packagePath_);
   }
   if (!installer_) {
-    installer_ = std::make_unique<InstallRunner>(onInstall, L"\"" + packagePath_ + L"\"", installFolder_,
-                                                 quickLaunch_, desktop_, userAdmin_);
+    installer_ = std::make_unique<InstallRunner>(onInstall, L"\"" + packagePath_ + L"\"", installFolder_, quickLaunch_,
+                                                 desktop_, userAdmin_);
   }
   installer_->SetInstallFolder(installFolder_);
   installer_->SetDesktop(desktop_);
@@ -232,6 +232,3 @@ void CDownloadInstaller::CleanUpPackage() {
   if (!g_rememberedPackage.empty() && g_rememberedPackage != packagePath_) DeletePackage(g_rememberedPackage);
   g_rememberedPackage = packagePath_;
 }
-
-
-

@@ -30,9 +30,10 @@ InstallRunner::InstallRunner(ReportCallback report, std::wstring packagePath, st
       quickLaunch_(quickLaunch),
       desktop_(desktop),
       userAdmin_(userAdmin),
-      decoder_(ProtocolDecoder::Run::Install,
-               [this](int32_t code, double value, const std::wstring& text) { Report(code, value, text); },
-               SystemDecode()) {}
+      decoder_(
+          ProtocolDecoder::Run::Install,
+          [this](int32_t code, double value, const std::wstring& text) { Report(code, value, text); }, SystemDecode()) {
+}
 
 InstallRunner::~InstallRunner() { thread_.reset(); }
 
@@ -41,8 +42,8 @@ void InstallRunner::Report(int32_t code, double value, const std::wstring& text)
 }
 
 void InstallRunner::Start() {
-  std::wstring commandLine = BuildInstallCommandLine(packagePath_, installFolder_, userAdmin_, tokenAdmin_,
-                                                     desktop_, quickLaunch_, InstallerSettings::Instance().InstCmd);
+  std::wstring commandLine = BuildInstallCommandLine(packagePath_, installFolder_, userAdmin_, tokenAdmin_, desktop_,
+                                                     quickLaunch_, InstallerSettings::Instance().InstCmd);
   thread_.reset();  // waits for an earlier run
   commandLine_ = std::move(commandLine);
   thread_.reset(new Utils::Thread(this, L"ABDEF", [](void* self) { return static_cast<InstallRunner*>(self)->Run(); }));
@@ -90,8 +91,10 @@ int InstallRunner::Run() {
   }
   // The child has ended: what it wrote just before, and a last line without
   // a line feed, may still decide the outcome.
-  if (!decisive) decisive = ChildOutput::Drain(*process_, decoder_, true) != ProtocolDecoder::kNone;
-  else ChildOutput::DiscardUntilEnd(*process_);
+  if (!decisive)
+    decisive = ChildOutput::Drain(*process_, decoder_, true) != ProtocolDecoder::kNone;
+  else
+    ChildOutput::DiscardUntilEnd(*process_);
 
   ::WaitForSingleObject(process_->processInfo.hProcess, INFINITE);
   process_->Close();

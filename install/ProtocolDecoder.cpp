@@ -22,9 +22,7 @@ bool Key(const std::wstring& line, const wchar_t* key, size_t& value) {
 
 // "%[^\n]": everything after the key; the line holds no line feed, so this
 // is the rest of the line, a carriage return included.
-std::wstring Text(const std::wstring& line, size_t pos) {
-  return line.substr(pos, ProtocolDecoder::kMaxTextValue);
-}
+std::wstring Text(const std::wstring& line, size_t pos) { return line.substr(pos, ProtocolDecoder::kMaxTextValue); }
 
 std::wstring Trim(const std::wstring& s) {
   size_t b = 0, e = s.size();
@@ -167,8 +165,7 @@ int ProtocolDecoder::ParseInstallLine(const std::wstring& line) {
   } else if (Key(line, L"InstallVersion=", v)) {
     Version parsed;
     const wchar_t* p = line.c_str() + v;
-    if (ScanInt(p, parsed.major) && *p == L'.' && ScanInt(++p, parsed.minor) && *p == L'.')
-      ScanInt(++p, parsed.build);
+    if (ScanInt(p, parsed.major) && *p == L'.' && ScanInt(++p, parsed.minor) && *p == L'.') ScanInt(++p, parsed.build);
     version_ = parsed;
   } else if (Key(line, L"ExePath=", v) || Key(line, L"StartExe=", v)) {
     Report(IST_INFO_EXE_PATH, 0, Text(line, v));
@@ -182,8 +179,7 @@ int ProtocolDecoder::ParseInstallLine(const std::wstring& line) {
   } else if (Key(line, L"TopShowDetention=", v)) {
     Report(IST_INFO_TOP_SHOW_DETENTION, static_cast<double>(static_cast<uint32_t>(ScanInt(line, v))), L"");
   } else if (Key(line, L"FinsihCloseDetention=", v)) {
-    Report(IST_INFO_FINISH_CLOSE_DETENTION, static_cast<double>(static_cast<uint32_t>(ScanInt(line, v))),
-           L"");
+    Report(IST_INFO_FINISH_CLOSE_DETENTION, static_cast<double>(static_cast<uint32_t>(ScanInt(line, v))), L"");
   } else if (Key(line, L"StartUrl=", v)) {
     Report(IST_INFO_START_URL, 0, Text(line, v));
   } else if (Key(line, L"StartupStyle=", v)) {

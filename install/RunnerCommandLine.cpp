@@ -4,9 +4,8 @@ namespace {
 const wchar_t* Flag(bool on) { return on ? L"true" : L"false"; }
 }  // namespace
 
-std::wstring BuildInstallCommandLine(const std::wstring& packagePath, const std::wstring& installFolder,
-                                     bool userAdmin, bool tokenAdmin, bool desktop, bool quickLaunch,
-                                     const std::wstring& instCmd) {
+std::wstring BuildInstallCommandLine(const std::wstring& packagePath, const std::wstring& installFolder, bool userAdmin,
+                                     bool tokenAdmin, bool desktop, bool quickLaunch, const std::wstring& instCmd) {
   std::wstring line = packagePath;
   line += L" /S -console=show -version=1.0.0";
   line += L" -adminact=";

@@ -17,9 +17,10 @@ UninstallRunner::UninstallRunner(ReportCallback report, std::wstring uninstaller
     : report_(std::move(report)),
       uninstallerPath_(std::move(uninstallerPath)),
       targetFolder_(std::move(targetFolder)),
-      decoder_(ProtocolDecoder::Run::Uninstall,
-               [this](int32_t code, double value, const std::wstring& text) { Report(code, value, text); },
-               SystemDecode()) {}
+      decoder_(
+          ProtocolDecoder::Run::Uninstall,
+          [this](int32_t code, double value, const std::wstring& text) { Report(code, value, text); }, SystemDecode()) {
+}
 
 UninstallRunner::~UninstallRunner() { thread_.reset(); }
 

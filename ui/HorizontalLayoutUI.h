@@ -6,12 +6,12 @@
 namespace SkinUI {
 
 class CHorizontalLayoutUI : public CContainerUI {
-public:
-    const wchar_t* GetClass() const override;
-    void* GetInterface(const wchar_t* name) override;
+ public:
+  const wchar_t* GetClass() const override;
+  void* GetInterface(const wchar_t* name) override;
 
-protected:
-    void PlaceChildren(const UiRect& rc) override;
+ protected:
+  void PlaceChildren(const UiRect& rc) override;
 };
 
 }  // namespace SkinUI

@@ -1,7 +1,7 @@
 // Picture decoding for the skins: PNG only (the one format the skins use, so
 // a crafted picture cannot reach other decoders), at most kMaxImageSide
-// pixels a side and kMaxImagePixels in all, turned into a 32-bit top-down bitmap (bytes blue, green, red, alpha) with the colour
-// channels premultiplied by alpha, and the mask colour made transparent.
+// pixels a side and kMaxImagePixels in all, turned into a 32-bit top-down bitmap (bytes blue, green, red, alpha) with
+// the colour channels premultiplied by alpha, and the mask colour made transparent.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,9 @@
 namespace SkinUI {
 
 struct DecodedImage {
-    int width = 0, height = 0;
-    bool hasAlpha = false;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB, premultiplied, top-down
+  int width = 0, height = 0;
+  bool hasAlpha = false;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, premultiplied, top-down
 };
 
 // The largest side and area a skin picture may have; larger ones are

@@ -12,12 +12,12 @@
 namespace SkinUI {
 
 struct ImageDescriptor {
-    std::wstring file;
-    std::wstring resType;   // empty: the skin package; "*COLOR*": a colour
-    UiRect dest, source, corner;
-    uint32_t mask = 0;
-    int fade = 255;
-    bool hole = false, xtiled = false, ytiled = false, hsl = false;
+  std::wstring file;
+  std::wstring resType;  // empty: the skin package; "*COLOR*": a colour
+  UiRect dest, source, corner;
+  uint32_t mask = 0;
+  int fade = 255;
+  bool hole = false, xtiled = false, ytiled = false, hsl = false;
 };
 
 ImageDescriptor ParseImageDescriptor(const std::wstring& text);
@@ -28,7 +28,7 @@ UiRect ImageDestination(const UiRect& control, const UiRect& dest);
 
 // One piece of a nine-part drawing: where it goes and which pixels it takes.
 struct ImagePiece {
-    UiRect dst, src;
+  UiRect dst, src;
 };
 
 // Cuts source and destination by the corner widths. The middle is left out

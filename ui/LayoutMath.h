@@ -9,17 +9,17 @@
 namespace SkinUI {
 
 class LayoutItem {
-public:
-    virtual ~LayoutItem() = default;
-    virtual int GetFixedWidth() const = 0;
-    virtual int GetFixedHeight() const = 0;
-    virtual int GetMinWidth() const = 0;
-    virtual int GetMinHeight() const = 0;
-    virtual int GetMaxWidth() const = 0;
-    virtual int GetMaxHeight() const = 0;
-    virtual UiRect GetPadding() const = 0;
-    // The natural size for the given available width and height.
-    virtual UiSize EstimateSize(UiSize available) = 0;
+ public:
+  virtual ~LayoutItem() = default;
+  virtual int GetFixedWidth() const = 0;
+  virtual int GetFixedHeight() const = 0;
+  virtual int GetMinWidth() const = 0;
+  virtual int GetMinHeight() const = 0;
+  virtual int GetMaxWidth() const = 0;
+  virtual int GetMaxHeight() const = 0;
+  virtual UiRect GetPadding() const = 0;
+  // The natural size for the given available width and height.
+  virtual UiSize EstimateSize(UiSize available) = 0;
 };
 
 enum ChildAlign { kAlignStart = 0, kAlignCenter = 1, kAlignEnd = 2 };

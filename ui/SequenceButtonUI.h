@@ -7,8 +7,8 @@
 namespace SkinUI {
 
 class CSequenceButtonUI : public CSequenceControlUI<CButtonUI> {
-public:
-    CSequenceButtonUI() : CSequenceControlUI(L"SequenceButton", 60, true) {}
+ public:
+  CSequenceButtonUI() : CSequenceControlUI(L"SequenceButton", 60, true) {}
 };
 
 }  // namespace SkinUI

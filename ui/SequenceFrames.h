@@ -7,15 +7,15 @@
 namespace SkinUI {
 
 struct SequenceFrames {
-    int count = 0;
-    bool loop = true;
-    bool round = false;
-    bool forward = true;
-    int index = 0;
+  int count = 0;
+  bool loop = true;
+  bool round = false;
+  bool forward = true;
+  int index = 0;
 
-    // One tick. Returns true with the frame number to show; returns false
-    // when nothing is drawn, with *stop set when the timer must be killed.
-    bool Tick(int* frame, bool* stop);
+  // One tick. Returns true with the frame number to show; returns false
+  // when nothing is drawn, with *stop set when the timer must be killed.
+  bool Tick(int* frame, bool* stop);
 };
 
 // The pattern with its first integer conversion (%d, %.3d, %03x, ...)

@@ -7,8 +7,8 @@
 namespace SkinUI {
 
 class CSequenceLabelUI : public CSequenceControlUI<CLabelUI> {
-public:
-    CSequenceLabelUI() : CSequenceControlUI(L"SequenceLabel", 30, false) {}
+ public:
+  CSequenceLabelUI() : CSequenceControlUI(L"SequenceLabel", 30, false) {}
 };
 
 }  // namespace SkinUI

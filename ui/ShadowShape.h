@@ -9,15 +9,15 @@
 namespace SkinUI {
 
 struct RowSpan {
-    int start = 0, end = 0;  // [start, end); empty when end <= start
+  int start = 0, end = 0;  // [start, end); empty when end <= start
 };
 
 struct ShadowParams {
-    int size = 0;        // s
-    int sharpness = 5;   // p
-    int darkness = 150;  // d
-    int offsetX = 5, offsetY = 5;
-    uint32_t colorRef = 0;  // red in the lowest byte
+  int size = 0;        // s
+  int sharpness = 5;   // p
+  int darkness = 150;  // d
+  int offsetX = 5, offsetY = 5;
+  uint32_t colorRef = 0;  // red in the lowest byte
 };
 
 // Premultiplied 0xAARRGGBB for the colour at alpha a.

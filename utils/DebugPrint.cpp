@@ -20,11 +20,16 @@ std::wstring QualifiedFunctionName(const char* pretty) {
   size_t open = std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (c == '<') ++angle;
-    else if (c == '>') { if (angle > 0) --angle; }
-    else if (c == '(' && angle == 0) {
+    if (c == '<')
+      ++angle;
+    else if (c == '>') {
+      if (angle > 0) --angle;
+    } else if (c == '(' && angle == 0) {
       // "operator()" keeps its own brackets.
-      if (i >= 8 && s.compare(i - 8, 8, "operator") == 0 && i + 1 < s.size() && s[i + 1] == ')') { ++i; continue; }
+      if (i >= 8 && s.compare(i - 8, 8, "operator") == 0 && i + 1 < s.size() && s[i + 1] == ')') {
+        ++i;
+        continue;
+      }
       open = i;
       break;
     }
@@ -35,9 +40,12 @@ std::wstring QualifiedFunctionName(const char* pretty) {
   size_t start = 0;
   for (size_t i = 0; i < head.size(); ++i) {
     char c = head[i];
-    if (c == '<') ++angle;
-    else if (c == '>') { if (angle > 0) --angle; }
-    else if (c == ' ' && angle == 0) start = i + 1;
+    if (c == '<')
+      ++angle;
+    else if (c == '>') {
+      if (angle > 0) --angle;
+    } else if (c == ' ' && angle == 0)
+      start = i + 1;
   }
   std::string name = head.substr(start);
   // Lambdas: "Outer::Method()::<lambda(...)>" keeps the outer method's name.
@@ -56,10 +64,16 @@ void DebugPrint(const wchar_t* format, ...) {
   va_copy(counting, args);
   int needed = _vscwprintf(format, counting);
   va_end(counting);
-  if (needed < 0) { va_end(args); return; }
+  if (needed < 0) {
+    va_end(args);
+    return;
+  }
   size_t size = static_cast<size_t>(needed) + 2;
   wchar_t* buffer = static_cast<wchar_t*>(std::calloc(size, sizeof(wchar_t)));
-  if (!buffer) { va_end(args); return; }
+  if (!buffer) {
+    va_end(args);
+    return;
+  }
   _vsnwprintf(buffer, size - 1, format, args);
   va_end(args);
   ::OutputDebugStringW(buffer);

@@ -29,16 +29,14 @@ std::wstring QualifiedFunctionName(const char* prettyFunction);
 #ifdef _WIN32
 // UTILS_LOG(L"message %d\r\n", value): the call site supplies the prefix
 // arguments (process, thread, local time, function, line).
-#define UTILS_LOG(fmt, ...)                                                                   \
-  do {                                                                                        \
-    SYSTEMTIME utilsLogTime_;                                                                 \
-    ::GetLocalTime(&utilsLogTime_);                                                           \
-    ::Utils::DebugPrint(UTILS_LOG_PREFIX fmt, (int)::GetCurrentProcessId(),                   \
-                        (int)::GetCurrentThreadId(), (int)utilsLogTime_.wYear,                \
-                        (int)utilsLogTime_.wMonth, (int)utilsLogTime_.wDay,                   \
-                        (int)utilsLogTime_.wHour, (int)utilsLogTime_.wMinute,                 \
-                        (int)utilsLogTime_.wSecond, (int)utilsLogTime_.wMilliseconds,         \
-                        ::Utils::QualifiedFunctionName(__PRETTY_FUNCTION__).c_str(),          \
-                        (int)__LINE__, ##__VA_ARGS__);                                        \
+#define UTILS_LOG(fmt, ...)                                                                                            \
+  do {                                                                                                                 \
+    SYSTEMTIME utilsLogTime_;                                                                                          \
+    ::GetLocalTime(&utilsLogTime_);                                                                                    \
+    ::Utils::DebugPrint(UTILS_LOG_PREFIX fmt, (int)::GetCurrentProcessId(), (int)::GetCurrentThreadId(),               \
+                        (int)utilsLogTime_.wYear, (int)utilsLogTime_.wMonth, (int)utilsLogTime_.wDay,                  \
+                        (int)utilsLogTime_.wHour, (int)utilsLogTime_.wMinute, (int)utilsLogTime_.wSecond,              \
+                        (int)utilsLogTime_.wMilliseconds, ::Utils::QualifiedFunctionName(__PRETTY_FUNCTION__).c_str(), \
+                        (int)__LINE__, ##__VA_ARGS__);                                                                 \
   } while (0)
 #endif

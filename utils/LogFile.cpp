@@ -31,8 +31,9 @@ std::string ToUtf8(const std::wstring& text) {
 HANDLE OpenForAppend(const std::wstring& path) {
   // Shared for everything, so that a second installer, a viewer or the
   // rotation of another run never fails on it.
-  return ::CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return ::CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 uint64_t SizeOf(HANDLE file) {

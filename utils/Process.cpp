@@ -22,17 +22,15 @@ void Process::Launch(const std::wstring& line, const std::wstring& applicationPa
   // Nobody reads the child's standard error, and a child that filled the
   // pipe would block on its next write: its errors go to the null device.
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                             OPEN_EXISTING, 0, nullptr);
+  HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
   if (nul == INVALID_HANDLE_VALUE) nul = nullptr;
 
   si.hStdInput = inputPipe.readEnd;
   si.hStdOutput = outputPipe.writeEnd;
   si.hStdError = nul ? nul : errorPipe.writeEnd;
 
-  BOOL ok = ::CreateProcessW(applicationPath.empty() ? nullptr : applicationPath.c_str(),
-                             commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &si, &processInfo);
+  BOOL ok = ::CreateProcessW(applicationPath.empty() ? nullptr : applicationPath.c_str(), commandLine.data(), nullptr,
+                             nullptr, TRUE, 0, nullptr, nullptr, &si, &processInfo);
   const DWORD error = ok ? 0 : ::GetLastError();
   if (nul) ::CloseHandle(nul);
   if (!ok) {

@@ -31,8 +31,7 @@ std::string ToNarrow(const std::wstring& text, unsigned codePage) {
   int size = ::WideCharToMultiByte(codePage, 0, src, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return std::string();
   std::vector<char> buffer(static_cast<size_t>(size));
-  if (::WideCharToMultiByte(codePage, 0, src, -1, buffer.data(), size, nullptr, nullptr) <= 0)
-    return std::string();
+  if (::WideCharToMultiByte(codePage, 0, src, -1, buffer.data(), size, nullptr, nullptr) <= 0) return std::string();
   return std::string(buffer.data());
 }
 

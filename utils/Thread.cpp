@@ -13,10 +13,10 @@ const DWORD kSetThreadNameCode = 0x406D1388;
 
 #pragma pack(push, 8)
 struct ThreadNameInfo {
-  DWORD type;        // 0x1000
-  LPCSTR name;       // narrow, ANSI code page
+  DWORD type;   // 0x1000
+  LPCSTR name;  // narrow, ANSI code page
   DWORD threadId;
-  DWORD flags;       // 0
+  DWORD flags;  // 0
 };
 #pragma pack(pop)
 
@@ -36,8 +36,7 @@ void SetThreadDebuggerName(DWORD threadId, const std::wstring& name) {
   ThreadNameInfo info{0x1000, narrow.c_str(), threadId, 0};
   PVOID handler = ::AddVectoredExceptionHandler(0, AcceptThreadName);
   if (!handler) return;
-  ::RaiseException(kSetThreadNameCode, 0, sizeof(info) / sizeof(ULONG_PTR),
-                   reinterpret_cast<const ULONG_PTR*>(&info));
+  ::RaiseException(kSetThreadNameCode, 0, sizeof(info) / sizeof(ULONG_PTR), reinterpret_cast<const ULONG_PTR*>(&info));
   ::RemoveVectoredExceptionHandler(handler);
 }
 

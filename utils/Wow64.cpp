@@ -7,9 +7,9 @@ namespace Utils {
 bool IsWow64() {
   using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
   HMODULE kernel = ::GetModuleHandleW(L"kernel32");
-  auto isWow64Process = kernel ? reinterpret_cast<IsWow64ProcessFn>(
-                                     reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")))
-                               : nullptr;
+  auto isWow64Process =
+      kernel ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")))
+             : nullptr;
   if (!isWow64Process) return false;
   BOOL wow64 = FALSE;
   if (isWow64Process(::GetCurrentProcess(), &wow64)) return wow64 != FALSE;

@@ -39,7 +39,8 @@ HttpResponse PostOnce(const std::string& url, const std::string& contentType, co
   CurlHandle curl;
   if (!curl.handle) throw std::runtime_error("Couldn't initialize curl handle");
   HeaderList list;
-  for (const auto& header : headers) list.list = curl_slist_append(list.list, (header.first + ": " + header.second).c_str());
+  for (const auto& header : headers)
+    list.list = curl_slist_append(list.list, (header.first + ": " + header.second).c_str());
   if (!contentType.empty()) list.list = curl_slist_append(list.list, ("Content-Type: " + contentType).c_str());
 
   std::string response;

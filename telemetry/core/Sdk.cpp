@@ -13,13 +13,15 @@ namespace {
 Sdk* g_instance = nullptr;
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 }  // namespace
 
 Sdk::Sdk(const std::string& stagingPath, const std::string& serverUrl, const std::string& distinctId, bool isLoginId)
-    : superProperties_(new PropertiesNode), distinctId_(distinctId), isLoginId_(isLoginId),
+    : superProperties_(new PropertiesNode),
+      distinctId_(distinctId),
+      isLoginId_(isLoginId),
       queue_(new RecordQueue(serverUrl, stagingPath)) {
   superProperties_->SetString("$lib", "cpp");
   superProperties_->SetString("$lib_version", "0.9");

@@ -31,8 +31,8 @@ int64_t NewTrackId() {
     d1 = g_random() & 0x7FFFFFFF;
     d2 = g_random() & 0x7FFFFFFF;
   }
-  auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                 std::chrono::system_clock::now().time_since_epoch()).count();
+  auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count();
   return ComposeTrackId(d1, d2, now);
 }
 

@@ -94,13 +94,27 @@ void AppendJsonString(std::string& out, const std::string& text) {
       continue;
     }
     switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           // Any other control byte would make the record invalid JSON and the
@@ -150,9 +164,15 @@ std::string FormatLocalTime(int64_t seconds, int millis) {
 void ValueNode::AppendJson(std::string& out) const {
   switch (kind_) {
     // JSON has no NaN or infinity.
-    case Number: out += std::isfinite(number_) ? FormatNumber(number_) : "null"; break;
-    case Integer: out += std::to_string(integer_); break;
-    case String: AppendJsonString(out, text_); break;
+    case Number:
+      out += std::isfinite(number_) ? FormatNumber(number_) : "null";
+      break;
+    case Integer:
+      out += std::to_string(integer_);
+      break;
+    case String:
+      AppendJsonString(out, text_);
+      break;
     case List:
       out += '[';
       for (size_t i = 0; i < list_.size(); ++i) {
@@ -166,8 +186,12 @@ void ValueNode::AppendJson(std::string& out) const {
       out += FormatLocalTime(integer_, millis_);
       out += '"';
       break;
-    case Boolean: out += boolean_ ? "true" : "false"; break;
-    case Object: out += object_ ? object_->ToJson() : "{}"; break;
+    case Boolean:
+      out += boolean_ ? "true" : "false";
+      break;
+    case Object:
+      out += object_ ? object_->ToJson() : "{}";
+      break;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 #include "utils/TextConvert.h"
 
 namespace orvan {

@@ -18,8 +18,7 @@ bool isValidABValue(const std::string& value) {
   if (!Upper(value[0])) OV_THROW("isValidABValue", "First char is not in A to Z");
   if (value.size() > 1 && !UpperOrDigit(value[1]))
     OV_THROW("isValidABValue", "second char is not in A to Z and 0 to 9");
-  if (value.size() > 2 && !UpperOrDigit(value[2]))
-    OV_THROW("isValidABValue", "third char is not in A to Z and 0 to 9");
+  if (value.size() > 2 && !UpperOrDigit(value[2])) OV_THROW("isValidABValue", "third char is not in A to Z and 0 to 9");
   return true;
 }
 

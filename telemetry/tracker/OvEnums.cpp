@@ -16,9 +16,9 @@ std::string Bracketed(const char* text, int value) { return std::string(text) + 
 }  // namespace
 
 std::string EventKindText(int kind) {
-  static const char* const kTexts[] = {"Activity", "PaLaunchPal", "Login",   "Click",   "View",
-                                       "Cashier",  "Share",       "Task",    "File",    "Order",
-                                       "Payment",  "Uninstall",   "Update",  "Crashed", "AppOpenNotification"};
+  static const char* const kTexts[] = {"Activity", "PaLaunchPal", "Login",  "Click",   "View",
+                                       "Cashier",  "Share",       "Task",   "File",    "Order",
+                                       "Payment",  "Uninstall",   "Update", "Crashed", "AppOpenNotification"};
   return Pick(kTexts, kind, "Unknown Event [" + std::to_string(kind) + "]!", "toString");
 }
 
@@ -28,8 +28,8 @@ std::string EditionText(int v) {
 }
 
 std::string UserTypeText(int v) {
-  static const char* const t[] = {"unknown", "mobilephone", "email",  "weixin",      "qq",     "deviceid",
-                                  "baidu",   "huawei",      "apple",  "orvanuserid", "google", "facebook"};
+  static const char* const t[] = {"unknown", "mobilephone", "email", "weixin",      "qq",     "deviceid",
+                                  "baidu",   "huawei",      "apple", "orvanuserid", "google", "facebook"};
   return Pick(t, v, Bracketed("Unknown user type", v), "userType");
 }
 

@@ -71,11 +71,11 @@ struct OvEventOrder {
   std::string orderId;
   std::string subitem;
   std::string sku;
-  std::string suitId;                            // required
-  const OvCurrency::Value* currency = nullptr;   // required
-  float originalAmount = 0;                      // must be above 0
+  std::string suitId;                           // required
+  const OvCurrency::Value* currency = nullptr;  // required
+  float originalAmount = 0;                     // must be above 0
   std::string voucherId;
-  float paidAmount = 0;                          // must be above 0
+  float paidAmount = 0;  // must be above 0
   std::string cashierName;
   std::string cashierTitle;
   const int* campaignCode = nullptr;

@@ -32,11 +32,16 @@ std::string OsVersionText(const OsVersion& v, bool is64, bool serverR2) {
   }
   if (v.major == 6) {
     switch (v.minor) {
-      case 0: return is64 ? "Vista64" : "Vista";
-      case 1: return is64 ? "7" : "7-32";
-      case 2: return is64 ? "8" : "8-32";
-      case 3: return "8.1";
-      default: return "8.1+";
+      case 0:
+        return is64 ? "Vista64" : "Vista";
+      case 1:
+        return is64 ? "7" : "7-32";
+      case 2:
+        return is64 ? "8" : "8-32";
+      case 3:
+        return "8.1";
+      default:
+        return "8.1+";
     }
   }
   if (v.major == 10) {

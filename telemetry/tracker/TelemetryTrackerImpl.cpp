@@ -24,16 +24,22 @@ namespace {
 const char kInstallSource[] = "android_id=123##imei=1234##mac=123";
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
 
 TelemetryTrackerImpl::TelemetryTrackerImpl(const TrackerConfig& config)
-    : serverUrl_(config.serverUrl), appName_(config.appName), appVersion_(config.appVersion),
-      appStore_(config.appStore), dlAppId_(config.dlAppId), dlAppVersion_(config.dlAppVersion),
-      edition_(config.edition), context_(new TrackerContext), configuredLogPath_(config.logPath),
+    : serverUrl_(config.serverUrl),
+      appName_(config.appName),
+      appVersion_(config.appVersion),
+      appStore_(config.appStore),
+      dlAppId_(config.dlAppId),
+      dlAppVersion_(config.dlAppVersion),
+      edition_(config.edition),
+      context_(new TrackerContext),
+      configuredLogPath_(config.logPath),
       flush_(std::make_shared<FlushScheduler>()) {}
 
 void TelemetryTrackerImpl::init() {
@@ -307,13 +313,43 @@ TelemetryTrackerImpl::ProfileOp TelemetryTrackerImpl::ProfileOperation(const std
     for (const char* k : {"$first_visit_time", "ov_first_visit_date", "$ios_install_source", "ov_first_paid_date"})
       ops[k] = SetOnce;
     for (const char* k : {"ov_visit_count", "ov_paid_count", "ov_consumption"}) ops[k] = Increment;
-    for (const char* k :
-         {"ov_label", "ov_os", "ov_os_version", "ov_manufacturer", "ov_model", "ov_app_store", "ov_app_platform",
-          "ov_last_app_id", "ov_last_app_version", "ov_carrier", "ov_last_visit_date", "aurora_pushid", "ov_user_id",
-          "ov_user_name", "ov_user_type", "ov_user_nickname", "ov_user_portrait", "ov_user_mobilephone",
-          "ov_user_email", "ov_user_weixin", "ov_user_qq", "ov_user_did", "ov_user_created", "ov_user_last_login",
-          "ov_user_last_ip", "ov_user_vip_level", "ov_user_vip_enddate", "idfa", "imei", "android_id", "oaid",
-          "ov_ip", "ov_country_code", "ov_country", "ov_province", "ov_city", "ov_last_paid_date"})
+    for (const char* k : {"ov_label",
+                          "ov_os",
+                          "ov_os_version",
+                          "ov_manufacturer",
+                          "ov_model",
+                          "ov_app_store",
+                          "ov_app_platform",
+                          "ov_last_app_id",
+                          "ov_last_app_version",
+                          "ov_carrier",
+                          "ov_last_visit_date",
+                          "aurora_pushid",
+                          "ov_user_id",
+                          "ov_user_name",
+                          "ov_user_type",
+                          "ov_user_nickname",
+                          "ov_user_portrait",
+                          "ov_user_mobilephone",
+                          "ov_user_email",
+                          "ov_user_weixin",
+                          "ov_user_qq",
+                          "ov_user_did",
+                          "ov_user_created",
+                          "ov_user_last_login",
+                          "ov_user_last_ip",
+                          "ov_user_vip_level",
+                          "ov_user_vip_enddate",
+                          "idfa",
+                          "imei",
+                          "android_id",
+                          "oaid",
+                          "ov_ip",
+                          "ov_country_code",
+                          "ov_country",
+                          "ov_province",
+                          "ov_city",
+                          "ov_last_paid_date"})
       ops[k] = Set;
     return ops;
   }();
@@ -324,9 +360,15 @@ TelemetryTrackerImpl::ProfileOp TelemetryTrackerImpl::ProfileOperation(const std
 
 void TelemetryTrackerImpl::ProfileUserPropertyString(const std::string& key, const std::string& value) {
   switch (ProfileOperation(key)) {
-    case SetOnce: Sdk::ProfileSetOnce(key, value); break;
-    case Set: Sdk::ProfileSet(key, value); break;
-    case Append: Sdk::ProfileAppend(key, value); break;
+    case SetOnce:
+      Sdk::ProfileSetOnce(key, value);
+      break;
+    case Set:
+      Sdk::ProfileSet(key, value);
+      break;
+    case Append:
+      Sdk::ProfileAppend(key, value);
+      break;
     case Increment:
       OV_THROW("ProfileUserPropertyString",
                "user property [" + key + "] is string type value, it cannot be accumulated!");
@@ -340,11 +382,18 @@ void TelemetryTrackerImpl::ProfileUserPropertyNumber(const std::string& key, dou
   else
     p.SetNumber(key, value);
   switch (ProfileOperation(key)) {
-    case SetOnce: Sdk::ProfileSetOnce(p); break;
-    case Set: Sdk::ProfileSet(p); break;
-    case Increment: Sdk::ProfileIncrement(p); break;
+    case SetOnce:
+      Sdk::ProfileSetOnce(p);
+      break;
+    case Set:
+      Sdk::ProfileSet(p);
+      break;
+    case Increment:
+      Sdk::ProfileIncrement(p);
+      break;
     case Append:
-      OV_THROW("ProfileUserPropertyNumber", "user property [" + key + "] is number value, it cannot be append to list!");
+      OV_THROW("ProfileUserPropertyNumber",
+               "user property [" + key + "] is number value, it cannot be append to list!");
   }
 }
 
@@ -360,8 +409,12 @@ void TelemetryTrackerImpl::ProfileUserPropertyDateTime(const std::string& key, i
   PropertiesNode p;
   p.SetDateTime(key, seconds, static_cast<int>(millis));
   switch (ProfileOperation(key)) {
-    case SetOnce: Sdk::ProfileSetOnce(p); break;
-    case Set: Sdk::ProfileSet(p); break;
+    case SetOnce:
+      Sdk::ProfileSetOnce(p);
+      break;
+    case Set:
+      Sdk::ProfileSet(p);
+      break;
     case Increment:
       OV_THROW("ProfileUserPropertyDateTime",
                "user property [" + key + "] is boolean value, it cannot be accumulative!");

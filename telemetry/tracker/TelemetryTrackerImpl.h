@@ -39,8 +39,7 @@ class TelemetryTrackerImpl : public TelemetryTracker {
   void trackUninstall(const std::string& reason, const OvContextProperties& context) override;
   void trackCrash(const std::string& reason) override;
   void trackUpdate(const OvEventUpdate& event, const OvContextProperties& context) override;
-  void trackAppOpenNotification(const OvAppOpenNotification* notification,
-                                const OvContextProperties& context) override;
+  void trackAppOpenNotification(const OvAppOpenNotification* notification, const OvContextProperties& context) override;
   void setLocale(const std::string& locale) override;
   std::string getPrimaryDistinctId() override;
   TrackLogger* getTrackLogger() override { return logger_.get(); }

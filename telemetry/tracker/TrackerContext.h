@@ -10,15 +10,15 @@ namespace telemetry {
 
 struct TrackerContext {
   bool isLoggedIn = false;
-  std::string userId;             // UTF-8
+  std::string userId;  // UTF-8
   std::string distinctId;
   std::string primaryDistinctId;
   int userVipLevel = 0;
-  std::string logPath;            // UTF-8
+  std::string logPath;  // UTF-8
   std::string locale;
-  std::wstring dataDirectory;     // ends in a backslash
+  std::wstring dataDirectory;  // ends in a backslash
   std::wstring identityFile;
-  std::string storedUrl;          // the endpoint the identity was made for
+  std::string storedUrl;  // the endpoint the identity was made for
   std::mutex lock;
 
   // Fixes identityFile and dataDirectory (Set.ini beside the executable, else

@@ -141,7 +141,7 @@ TEST_F(InstallEnvironmentTest, RecordAndSettingsFiles) {
   DWORD type = 0;
   std::wstring value;
   ASSERT_TRUE(Utils::ReadRegistryString(L"InstallPath", &type, &value));
-  EXPECT_EQ(value, folder);  // no trailing backslash
+  EXPECT_EQ(value, folder);                                                // no trailing backslash
   EXPECT_FALSE(Utils::ReadRegistryString(L"UnInstallEp", &type, &value));  // no uninst.ep yet
   Touch(folder + L"\\uninst.ep");
   env.WriteInstallRecord();
@@ -235,7 +235,7 @@ TEST_F(InstallEnvironmentTest, LaunchDispatchesQueuedMessagesAndKeepsQuit) {
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   CInstallEnvironment env;
-  env.startUrl = L"about";  // 5 characters: not opened
+  env.startUrl = L"about";                                    // 5 characters: not opened
   env.productExe = std::wstring(system) + L"\\rundll32.exe";  // ends at once without arguments
   env.LaunchProduct(window);
   EXPECT_EQ(g_queuedSeen, 1);

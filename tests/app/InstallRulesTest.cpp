@@ -23,10 +23,18 @@ TEST(InstallRules, OnlyFullFolderPathsAreAccepted) {
     const wchar_t* folder;
     bool full;
   } cases[] = {
-      {L"C:\\Program Files\\Quelvox", true}, {L"d:/Apps", true},          {L"Q:\\", true},
-      {L"\\\\server\\share\\Apps", true},     {L"\\Quelvox", false},         {L"Quelvox", false},
-      {L"Apps\\Quelvox", false},              {L"C:Apps\\Quelvox", false},  {L"", false},
-      {L"\\\\\\share", false},                  {L"\\\\server", false},          {L"1:\\x", false},
+      {L"C:\\Program Files\\Quelvox", true},
+      {L"d:/Apps", true},
+      {L"Q:\\", true},
+      {L"\\\\server\\share\\Apps", true},
+      {L"\\Quelvox", false},
+      {L"Quelvox", false},
+      {L"Apps\\Quelvox", false},
+      {L"C:Apps\\Quelvox", false},
+      {L"", false},
+      {L"\\\\\\share", false},
+      {L"\\\\server", false},
+      {L"1:\\x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(App::IsFullFolderPath(c.folder), c.full) << c.folder;
 }
@@ -44,7 +52,7 @@ TEST(InstallRules, OverrideAndSpaceAndUrl) {
   EXPECT_FALSE(App::ShouldOpenStartUrl(L"http:"));
   EXPECT_TRUE(App::ShouldOpenStartUrl(L"http:/"));
   EXPECT_EQ(App::FormatUpdateTime(2026, 3, 4, 5, 6, 7), L"2026-03-04 05:06:07");
-  EXPECT_EQ(App::FormatUpdateTime(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
-                                  -2147483647 - 1, -2147483647 - 1),
+  EXPECT_EQ(App::FormatUpdateTime(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
+                                  -2147483647 - 1),
             L"-2147483648--2147483648--2147483648 -2147483648:-2147483648:-2147483648");
 }

@@ -24,9 +24,9 @@ TEST(RunOptions, DefaultsAndUnattendedSwitches) {
   EXPECT_TRUE(none.installDir.empty());
   EXPECT_TRUE(none.badSwitch.empty());
 
-  App::RunOptions o = ParseRunOptions(Line({L"/S", L"-instdir=D:\\My Apps\\Q", L"-desktopshortcut=false",
-                                            L"-quicklaunch=true", L"-launch=true", L"-log=D:\\q.log",
-                                            L"-downloadtype=3", L"-proxypass=x"}));
+  App::RunOptions o =
+      ParseRunOptions(Line({L"/S", L"-instdir=D:\\My Apps\\Q", L"-desktopshortcut=false", L"-quicklaunch=true",
+                            L"-launch=true", L"-log=D:\\q.log", L"-downloadtype=3", L"-proxypass=x"}));
   EXPECT_TRUE(o.silent);
   EXPECT_EQ(o.installDir, L"D:\\My Apps\\Q");
   EXPECT_FALSE(o.desktopShortcut);
@@ -92,7 +92,8 @@ TEST(RunLogHeader, HoldsVersionCommandLineSystemAndSettings) {
   auto lines = App::RunLogHeader(s, o, tokens, L"10", L"2026-01-02 03:04:05", 4242);
   std::wstring all;
   for (auto& l : lines) all += l + L"\n";
-  EXPECT_NE(all.find(L"2026-01-02 03:04:05 Quelvox installer 1.7.9 (QuelvoxSetup.exe, process 4242)"), std::wstring::npos);
+  EXPECT_NE(all.find(L"2026-01-02 03:04:05 Quelvox installer 1.7.9 (QuelvoxSetup.exe, process 4242)"),
+            std::wstring::npos);
   EXPECT_NE(all.find(L"command line: C:\\dl\\QuelvoxSetup.exe /S -proxypass=***"), std::wstring::npos);
   EXPECT_NE(all.find(L"system: Windows 10"), std::wstring::npos);
   EXPECT_NE(all.find(L"mode: unattended"), std::wstring::npos);

@@ -138,9 +138,9 @@ TEST(UiText, TokensResolveOnlyWhenWholeAndKnown) {
     const wchar_t* in;
     const wchar_t* out;
   } cases[] = {
-      {L"%[yes]", L"Yes"},         {L"%[noSuchId]", L"%[noSuchId]"}, {L"a%[yes]", L"a%[yes]"},
-      {L"%[yes] ", L"%[yes] "},    {L"%[]", L"%[]"},                 {L"%[y[es]", L"%[y[es]"},
-      {L"正在安装", L"正在安装"}, {L"", L""},                       {L"100%", L"100%"},
+      {L"%[yes]", L"Yes"}, {L"%[noSuchId]", L"%[noSuchId]"}, {L"a%[yes]", L"a%[yes]"},   {L"%[yes] ", L"%[yes] "},
+      {L"%[]", L"%[]"},    {L"%[y[es]", L"%[y[es]"},         {L"正在安装", L"正在安装"}, {L"", L""},
+      {L"100%", L"100%"},
   };
   for (const auto& c : cases) EXPECT_EQ(SkinUI::ResolveSkinText(c.in), c.out) << c.in;
   EXPECT_EQ(SkinUI::LookupText(L"no", L"x"), L"No");
@@ -190,8 +190,9 @@ TEST(UiLanguage, SwitchValues) {
     bool ok;
     UiLanguage want;
   } cases[] = {
-      {L"zh", true, UiLanguage::kChinese}, {L"ZH", true, UiLanguage::kChinese}, {L"en", true, UiLanguage::kEnglish},
-      {L"En", true, UiLanguage::kEnglish}, {L"", false, UiLanguage::kChinese},  {L"fr", false, UiLanguage::kChinese},
+      {L"zh", true, UiLanguage::kChinese},     {L"ZH", true, UiLanguage::kChinese},
+      {L"en", true, UiLanguage::kEnglish},     {L"En", true, UiLanguage::kEnglish},
+      {L"", false, UiLanguage::kChinese},      {L"fr", false, UiLanguage::kChinese},
       {L"zh-CN", false, UiLanguage::kChinese}, {L"english", false, UiLanguage::kChinese},
   };
   for (const auto& c : cases) {

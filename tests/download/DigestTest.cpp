@@ -200,8 +200,7 @@ TEST(RangeDigest, IncompleteFileOrFailedReadGivesNoDigest) {
   file.Write(digest, 0, 0, 100000, 999);
   EXPECT_EQ(digest.Finish(), "");  // the second range never came
   RangeDigest failing;
-  failing.Reset({{0, 100000, 0}, {100000, int64_t(size), 100000}},
-                [](int64_t, size_t, void*) { return false; });
+  failing.Reset({{0, 100000, 0}, {100000, int64_t(size), 100000}}, [](int64_t, size_t, void*) { return false; });
   file.Write(failing, 1, 100000, int64_t(size), 999);
   file.Write(failing, 0, 0, 100000, 999);  // finishing the first range must read the second back
   EXPECT_EQ(failing.Finish(), "");
@@ -231,11 +230,11 @@ TEST(RangeRecord, AnythingButAWholeConsistentRecordIsRefused) {
   RangeRecord out;
   ASSERT_TRUE(RangeRecord::Parse(good, out));
   const std::string bad[] = {
-      good.substr(0, good.size() - 1),                       // cut off inside the last line
-      good.substr(0, good.rfind("range")),                   // a range missing: length not covered
-      "quelvox-ranges 2" + good.substr(good.find('\n')),    // another format
+      good.substr(0, good.size() - 1),                    // cut off inside the last line
+      good.substr(0, good.rfind("range")),                // a range missing: length not covered
+      "quelvox-ranges 2" + good.substr(good.find('\n')),  // another format
       "",
-      "quelvox-ranges 1\nlength 100\nurl \nrange 0 99 0\n",  // no address
+      "quelvox-ranges 1\nlength 100\nurl \nrange 0 99 0\n",                    // no address
       "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 10\nrange 40 99 60\n",  // overlapping
       "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 51\nrange 50 99 60\n",  // next past its range
       "quelvox-ranges 1\nlength 100\nurl x\nrange 0 49 -1\nrange 50 99 60\n",

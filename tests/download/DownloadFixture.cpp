@@ -60,7 +60,8 @@ std::string ServerBase() {
 std::wstring ServerBaseW() { return Utils::ToWide(ServerBase(), 65001); }
 
 std::wstring Url(const std::string& name, const std::string& query) {
-  return ServerBaseW() + L"/software/" + Utils::ToWide(name, 65001) + (query.empty() ? L"" : L"?" + Utils::ToWide(query, 65001));
+  return ServerBaseW() + L"/software/" + Utils::ToWide(name, 65001) +
+         (query.empty() ? L"" : L"?" + Utils::ToWide(query, 65001));
 }
 
 void CurlEnvironment::SetUp() { curl_global_init(CURL_GLOBAL_ALL); }

@@ -395,8 +395,8 @@ TEST(MTCurlDownloader, ARecordOfAnotherPackageIsNotResumed) {
     std::fputc('x', f);
     std::fclose(f);
     size_t before = Journal("t=mt_foreign").size();
-    run.dl = std::make_unique<CMTCurlDownloader>(run.rec.Callback(), Url("blob-20971536.bin", "t=mt_foreign"),
-                                                 run.package);
+    run.dl =
+        std::make_unique<CMTCurlDownloader>(run.rec.Callback(), Url("blob-20971536.bin", "t=mt_foreign"), run.package);
     ASSERT_TRUE(run.Go());
     EXPECT_EQ(run.Last().code, 1003);
     EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-20971536.bin"));
@@ -548,8 +548,7 @@ TEST(Downloaders, DestroyedWhileRunning) {
   Recorder rec;
   std::wstring folder = ScratchFolder(L"destroy");
   {
-    CMTCurlDownloader mt(rec.Callback(), Url("blob-20971530.bin", "rate=2000000&t=destroy_mt"),
-                         folder + L"\\a.exe");
+    CMTCurlDownloader mt(rec.Callback(), Url("blob-20971530.bin", "rate=2000000&t=destroy_mt"), folder + L"\\a.exe");
     mt.Start();
     Sleep(1500);
   }
@@ -655,10 +654,11 @@ TEST(Downloaders, AnUntrustedHttpsServerIsRefused) {
   // own (one unrelated root) and checks the chain itself.
   const std::string url = TlsBase() + "/software/blob-2000017.bin";
   std::string body;
-  ASSERT_EQ(Get(url, &body, [](CURL* h) {
-              curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
-              curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
-            }),
+  ASSERT_EQ(Get(url, &body,
+                [](CURL* h) {
+                  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+                  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+                }),
             CURLE_OK)
       << "the HTTPS server works when nobody checks it";
   EXPECT_EQ(body.size(), 2000017u);

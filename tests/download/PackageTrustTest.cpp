@@ -53,7 +53,8 @@ TEST(PackageTrust, RefusedPackagesAndTheirReasons) {
   };
   for (const Case& c : cases) {
     TrustDecision d = PackageTrust::Check(Trust(c.file));
-    EXPECT_EQ(d.verdict, c.verdict) << c.file << ": " << TrustVerdictName(d.verdict) << " cause " << std::hex << d.cause;
+    EXPECT_EQ(d.verdict, c.verdict) << c.file << ": " << TrustVerdictName(d.verdict) << " cause " << std::hex
+                                    << d.cause;
   }
 }
 

@@ -95,8 +95,8 @@ TEST(Pipeline, EachDownloadTypeInstallsAndDeletesThePackage) {
   } cases[] = {{1, "1003 0 LibCurl"}, {2, "1003 0 URLDownloadToFile"}, {3, "1003 0 LibCurl"}, {0, "1003 0 LibCurl"}};
   for (const Case& c : cases) {
     std::wstring folder = ScratchFolder(L"pipe_type" + std::to_wstring(c.type));
-    Outcome o = RunPipeline(L"-downloadurl=" + PackageUrl("t=pipe" + std::to_string(c.type)) +
-                            L" -downloadtype=" + std::to_wstring(c.type) + L" \"-instdir=" + folder + L"\"");
+    Outcome o = RunPipeline(L"-downloadurl=" + PackageUrl("t=pipe" + std::to_string(c.type)) + L" -downloadtype=" +
+                            std::to_wstring(c.type) + L" \"-instdir=" + folder + L"\"");
     EXPECT_EQ(o.exitCode, 0u) << c.type;
     ASSERT_FALSE(o.lines.empty()) << c.type;
     EXPECT_EQ(o.lines.front(), "1001 1 ") << c.type;
@@ -122,8 +122,8 @@ TEST(Pipeline, OldVersionIsUninstalledBeforeTheDownload) {
   // An installation made by the package, then a new one over it that first
   // runs the old uninstaller.
   std::wstring folder = ScratchFolder(L"pipe_old");
-  Outcome first = RunPipeline(L"-downloadurl=" + PackageUrl("t=pipeold1") + L" -downloadtype=1 \"-instdir=" + folder +
-                              L"\"");
+  Outcome first =
+      RunPipeline(L"-downloadurl=" + PackageUrl("t=pipeold1") + L" -downloadtype=1 \"-instdir=" + folder + L"\"");
   ASSERT_EQ(first.exitCode, 0u);
   ASSERT_TRUE(Exists(folder + L"\\uninst.ep"));
   Outcome o = RunPipeline(L"-downloadurl=" + PackageUrl("t=pipeold2") + L" -downloadtype=1 \"-instdir=" + folder +
@@ -163,9 +163,9 @@ TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
                             folder + L"\"" + collect);
   EXPECT_EQ(off.exitCode, 1u);
   EXPECT_EQ(ReadBytes(Utils::ToWide(records, 0), 1 << 20), "");
-  Outcome o = RunPipeline(
-      L"-downloadurl=" + PackageUrl("head404=1&t=pipediag") + L" -downloadtype=1 \"-instdir=" + folder + L"\"" + collect,
-      true);
+  Outcome o = RunPipeline(L"-downloadurl=" + PackageUrl("head404=1&t=pipediag") + L" -downloadtype=1 \"-instdir=" +
+                              folder + L"\"" + collect,
+                          true);
   EXPECT_EQ(o.exitCode, 1u);
   std::string text = ReadBytes(Utils::ToWide(records, 0), 1 << 20);
   std::vector<std::string> reasons;
@@ -230,8 +230,8 @@ TEST(Pipeline, RefusedPackagesNeverRunAndTheirReasonIsReported) {
   const std::string records = BuildPath("tests/download/collected.jsonl");
   const char* port = std::getenv("QV_DL_COLLECTOR_PORT");
   ASSERT_TRUE(port);
-  const std::wstring collect = L" -collecturl=http://127.0.0.1:" + Utils::ToWide(port, 0) +
-                               L"/collect?project=pc -dlappnamesuffix=.pipetrust";
+  const std::wstring collect =
+      L" -collecturl=http://127.0.0.1:" + Utils::ToWide(port, 0) + L"/collect?project=pc -dlappnamesuffix=.pipetrust";
   QvTest::DebugChannel log;
   ASSERT_TRUE(log.ok());
   for (const Refusal& r : kRefusals) {
@@ -322,9 +322,8 @@ TEST(Controller, ARefusedPackageIsGoneBeforeTheWindowHearsOfIt) {
     controller.Set(TrustedUrl("tampered.exe", "t=ctl_trust"), L"", L"", folder, true, true, true, true);
     controller.Start();
     std::unique_lock<std::mutex> hold(lock);
-    ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(60), [&] {
-      return std::find(codes.begin(), codes.end(), 1004) != codes.end();
-    }));
+    ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(60),
+                              [&] { return std::find(codes.begin(), codes.end(), 1004) != codes.end(); }));
   }
   EXPECT_EQ(codes, (std::vector<int32_t>{1001, 1004}));
   EXPECT_FALSE(packageAtFailure);
@@ -375,9 +374,7 @@ TEST(Controller, TheCheckedPackageCannotBeSwappedBeforeItsRunEnds) {
   curl_global_cleanup();
 }
 
-TEST(Pipeline, UsageError) {
-  EXPECT_EQ(RunPipeline(L"-downloadtype=1").exitCode, 2u);
-}
+TEST(Pipeline, UsageError) { EXPECT_EQ(RunPipeline(L"-downloadtype=1").exitCode, 2u); }
 
 TEST(Controller, PackagePathAndTheRememberedPackage) {
   curl_global_init(CURL_GLOBAL_ALL);

@@ -100,7 +100,8 @@ class Proxy : public ::testing::Test {
   void TearDown() override { Restore(); }
   static void Restore() {
     SetInternetSettings(1, "", "", "");
-    for (const wchar_t* v : {L"http_proxy", L"https_proxy", L"all_proxy", L"no_proxy"}) SetEnvironmentVariableW(v, nullptr);
+    for (const wchar_t* v : {L"http_proxy", L"https_proxy", L"all_proxy", L"no_proxy"})
+      SetEnvironmentVariableW(v, nullptr);
     Net::SetTransferOptions(Net::TransferOptions{});
     Net::ResetProxyPrompt();
   }
@@ -122,8 +123,10 @@ Report Download(int type, const std::wstring& url, const std::wstring& tag) {
     if (!rec.WaitClosing(90000)) return Report{0, 0, L"timeout"};
     Report last = rec.All().back();
     if (last.code != 1005) {
-      if (last.code == 1003)
-        EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(folder + L"\\__Package_Quelvox.exe", 0)), ServedMd5("blob-1500000.bin"));
+      if (last.code == 1003) {
+        EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(folder + L"\\__Package_Quelvox.exe", 0)),
+                  ServedMd5("blob-1500000.bin"));
+      }
       return last;
     }
     rec.Clear();
@@ -186,8 +189,7 @@ TEST_F(Proxy, ManualProxyCarriesEveryDownloadTypeAndTheBypassListGoesDirect) {
 }
 
 TEST_F(Proxy, ProxyScriptPicksTheProxyForOneHostAndDirectForAnother) {
-  const std::string script =
-      "http://127.0.0.1:" + DownloadPort() + "/_pac?proxy=" + PlainProxy() + "&host=127.0.0.1";
+  const std::string script = "http://127.0.0.1:" + DownloadPort() + "/_pac?proxy=" + PlainProxy() + "&host=127.0.0.1";
   SetInternetSettings(4 | 1, "", "", script);
   Net::SystemProxy proxy;
   proxy.Resolve({"http://127.0.0.1:" + DownloadPort() + "/software/x"});
@@ -337,15 +339,16 @@ TEST_F(Proxy, WindowlessRunTakesTheCredentialsAsSwitchesAndKeepsThemOutOfFilesLo
 
   // Without credentials the proxy's refusal ends the run like a network failure.
   std::wstring refusedFolder = ScratchFolder(L"pipe_proxy_refused");
-  PipelineOutcome refused = RunPipelineExe(L"-isenableapptelemetry=false -downloadtype=1 -silencelimit=3 -downloadurl=" + package +
-                                L"&r=1 \"-instdir=" + refusedFolder + L"\"");
+  PipelineOutcome refused =
+      RunPipelineExe(L"-isenableapptelemetry=false -downloadtype=1 -silencelimit=3 -downloadurl=" + package +
+                     L"&r=1 \"-instdir=" + refusedFolder + L"\"");
   EXPECT_EQ(refused.exitCode, 1u) << refused.out;
   EXPECT_NE(refused.out.find("1004 "), std::string::npos) << refused.out;
 
   std::wstring folder = ScratchFolder(L"pipe_proxy");
-  PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=true -downloadtype=1 -downloadurl=" + package + L" \"-instdir=" +
-                          folder + L"\" -proxyuser=qvuser -proxypass=" + Utils::ToWide(kSecret, 0) +
-                          L" -collecturl=" + Utils::ToWide(collector, 0));
+  PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=true -downloadtype=1 -downloadurl=" + package +
+                                     L" \"-instdir=" + folder + L"\" -proxyuser=qvuser -proxypass=" +
+                                     Utils::ToWide(kSecret, 0) + L" -collecturl=" + Utils::ToWide(collector, 0));
   ASSERT_EQ(o.exitCode, 0u) << o.out;
   auto gets = ProxyLog(BasicProxy(), "t=pipeproxy");
   bool body = false;

@@ -45,9 +45,9 @@ struct Case {
 Report RunToEnd(int type, const std::string& query, const std::wstring& package, Recorder& rec) {
   std::unique_ptr<CDownloader> dl;
   ReportCallback forward = rec.Callback();
-  dl = CDownloader::Create(type, [&](int32_t code, double value, const std::wstring& text) {
-    forward(code, value, text);
-  }, Url("blob-3000000.bin", query), package);
+  dl = CDownloader::Create(
+      type, [&](int32_t code, double value, const std::wstring& text) { forward(code, value, text); },
+      Url("blob-3000000.bin", query), package);
   dl->Start();
   for (int run = 0; run < 2; ++run) {
     if (!rec.WaitClosing(120000)) break;
@@ -113,10 +113,10 @@ TEST(SilenceLimit, EveryDownloadTypeInstallsAfterASilentOrUnansweredConnection) 
     for (int type : {1, 3, 2}) {
       const std::string tag = std::string("pipe") + (fault[0] == 's' ? "stall" : "hang") + std::to_string(type);
       std::wstring folder = ScratchFolder(Utils::ToWide(tag, CP_UTF8));
-      PipelineOutcome o = RunPipelineExe(L"-isenableapptelemetry=false -silencelimit=2 -downloadtype=" +
-                                         std::to_wstring(type) + L" -downloadurl=" + ServerBaseW() +
-                                         L"/software/pkg.exe?" + Utils::ToWide(fault, CP_UTF8) + L"&t=" +
-                                         Utils::ToWide(tag, CP_UTF8) + L" \"-instdir=" + folder + L"\"");
+      PipelineOutcome o =
+          RunPipelineExe(L"-isenableapptelemetry=false -silencelimit=2 -downloadtype=" + std::to_wstring(type) +
+                         L" -downloadurl=" + ServerBaseW() + L"/software/pkg.exe?" + Utils::ToWide(fault, CP_UTF8) +
+                         L"&t=" + Utils::ToWide(tag, CP_UTF8) + L" \"-instdir=" + folder + L"\"");
       EXPECT_EQ(o.exitCode, 0u) << tag << "\n" << o.out;
       EXPECT_NE(o.out.find("2003 "), std::string::npos) << tag;
       EXPECT_GE(Journal("t=" + tag).size(), 3u) << tag;

@@ -23,7 +23,8 @@ TrustFacts GoodFacts() {
 
 TEST(PublisherPins, ParsesEntriesAndRejectsTheWholeListOnAnyBadOne) {
   bool ok = false;
-  auto pins = PublisherPins::Parse(" OrvanSoft | " + std::string(64, 'A') + " ;\n\xE5\xA5\xA5\xE6\x96\xAF|" + kOtherKey + ";", &ok);
+  auto pins = PublisherPins::Parse(
+      " OrvanSoft | " + std::string(64, 'A') + " ;\n\xE5\xA5\xA5\xE6\x96\xAF|" + kOtherKey + ";", &ok);
   ASSERT_TRUE(ok);
   ASSERT_EQ(pins.size(), 2u);
   EXPECT_EQ(pins[0].organisation, L"OrvanSoft");
@@ -65,9 +66,7 @@ TEST(PublisherPins, MatchNeedsTheOrganisationAndTheKey) {
   EXPECT_FALSE(PublisherPins::Matches({}, L"OrvanSoft", kKey));
 }
 
-TEST(PublisherPins, TheBuiltInListIsValid) {
-  EXPECT_FALSE(PublisherPins::BuiltIn().empty());
-}
+TEST(PublisherPins, TheBuiltInListIsValid) { EXPECT_FALSE(PublisherPins::BuiltIn().empty()); }
 
 TEST(TrustDecision, VerifyResultsMapToReasons) {
   struct Case {
@@ -106,11 +105,20 @@ TEST(TrustDecision, TheInstallersOwnChecksDecideAfterTheSystemsCheck) {
     TrustVerdict verdict;
   } cases[] = {
       {"all good", [](TrustFacts&) {}, TRUST_OK},
-      {"file cannot be opened", [](TrustFacts& f) { f.openError = 5; f.verifyResult = 0; }, DL_FAIL_PACKAGE_UNREADABLE},
+      {"file cannot be opened",
+       [](TrustFacts& f) {
+         f.openError = 5;
+         f.verifyResult = 0;
+       },
+       DL_FAIL_PACKAGE_UNREADABLE},
       {"signer certificate not found", [](TrustFacts& f) { f.signerFound = false; }, DL_FAIL_SIGNATURE_BROKEN},
       {"no chain could be built", [](TrustFacts& f) { f.chainBuilt = false; }, DL_FAIL_UNTRUSTED_CHAIN},
       {"partial chain, policy silent", [](TrustFacts& f) { f.chainErrorStatus = 0x10000; }, DL_FAIL_UNTRUSTED_CHAIN},
-      {"untrusted root", [](TrustFacts& f) { f.chainErrorStatus = 0x20; f.policyError = (int32_t)0x800B0109; },
+      {"untrusted root",
+       [](TrustFacts& f) {
+         f.chainErrorStatus = 0x20;
+         f.policyError = (int32_t)0x800B0109;
+       },
        DL_FAIL_UNTRUSTED_CHAIN},
       {"policy refuses alone", [](TrustFacts& f) { f.policyError = (int32_t)0x800B0109; }, DL_FAIL_UNTRUSTED_CHAIN},
       {"expired signer", [](TrustFacts& f) { f.chainErrorStatus = 0x1; }, DL_FAIL_UNTRUSTED_CHAIN},
@@ -141,8 +149,7 @@ TEST(TrustDecision, RefusalsAreNamedAndApartFromTransferCodes) {
     EXPECT_EQ(std::wstring(TrustVerdictName(v)).rfind(L"DL_FAIL_", 0), 0u) << v;
   }
   // Transfer error codes, the HTTP-status stand-in and the system service's results.
-  for (double v : {0.0, 6.0, 18.0, 28.0, -998.0, -2146697211.0, 7000.0, 7006.0})
-    EXPECT_FALSE(IsTrustRefusal(v)) << v;
+  for (double v : {0.0, 6.0, 18.0, 28.0, -998.0, -2146697211.0, 7000.0, 7006.0}) EXPECT_FALSE(IsTrustRefusal(v)) << v;
   EXPECT_STREQ(TrustVerdictName(DL_FAIL_WRONG_PUBLISHER), L"DL_FAIL_WRONG_PUBLISHER");
   EXPECT_STREQ(TrustVerdictName(1234), L"");
 }

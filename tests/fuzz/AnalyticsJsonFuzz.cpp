@@ -18,22 +18,33 @@ void Fill(ObjectNode& node, FuzzInput& in, int depth) {
     switch (op % 8) {
       case 0: {
         double d;
-        uint64_t bits = static_cast<uint32_t>(in.Int()) | (static_cast<uint64_t>(static_cast<uint32_t>(in.Int())) << 32);
+        uint64_t bits =
+            static_cast<uint32_t>(in.Int()) | (static_cast<uint64_t>(static_cast<uint32_t>(in.Int())) << 32);
         std::memcpy(&d, &bits, sizeof d);
         node.SetNumber(key, d);
         break;
       }
-      case 1: node.SetNumber(key, static_cast<int>(in.Int())); break;
-      case 2: node.SetInteger(key, static_cast<int64_t>(in.Int()) * in.Int()); break;
-      case 3: node.SetString(key, in.Piece(200)); break;
-      case 4: node.SetBool(key, in.Byte() & 1); break;
+      case 1:
+        node.SetNumber(key, static_cast<int>(in.Int()));
+        break;
+      case 2:
+        node.SetInteger(key, static_cast<int64_t>(in.Int()) * in.Int());
+        break;
+      case 3:
+        node.SetString(key, in.Piece(200));
+        break;
+      case 4:
+        node.SetBool(key, in.Byte() & 1);
+        break;
       case 5: {
         std::vector<std::string> list;
         for (int n = in.Byte() % 5; n > 0; --n) list.push_back(in.Piece(40));
         node.SetList(key, list);
         break;
       }
-      case 6: node.SetDateTime(key, static_cast<int64_t>(in.Int()) * in.Int(), in.Int()); break;
+      case 6:
+        node.SetDateTime(key, static_cast<int64_t>(in.Int()) * in.Int(), in.Int());
+        break;
       case 7:
         if (depth < 4) {
           ObjectNode child;

@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageDescriptor image = ParseImageDescriptor(in.WidePiece(512));
   UiRect control = Rect(in);
   UiRect dest = ImageDestination(control, image.dest);
-  std::vector<ImagePiece> pieces = NinePartPieces(dest, image.source, image.corner, image.hole,
-                                                  (mode & 1) != 0, (mode & 2) != 0);
+  std::vector<ImagePiece> pieces =
+      NinePartPieces(dest, image.source, image.corner, image.hole, (mode & 1) != 0, (mode & 2) != 0);
   // Tiling a tiny source over a huge control must not produce pieces
   // without bound.
   if (pieces.size() > kMaxPieces) abort();

@@ -55,12 +55,15 @@ TEST(InstallRunner, ScriptedOutcomes) {
       {"decisive line split across writes",
        "line Progress=0.25\nwrite State=Fa\nsleep 300\nwrite il\nsleep 200\nline\nsleep 300\nexit 0\n",
        {{IST_CODE_PROGRESS, 0.25, L""}, {IST_CODE_FAIL, 0, L"安装包安装失败"}}},
-      {"no decisive line, exit code 1", "line Progress=0.3\nexit 1\n",
+      {"no decisive line, exit code 1",
+       "line Progress=0.3\nexit 1\n",
        {{IST_CODE_PROGRESS, 0.3, L""}, {INSTALL_SUCCESS, 1.0, L""}}},
       {"nothing printed, exit code 1", "exit 1\n", {{INSTALL_SUCCESS, 1.0, L""}}},
-      {"last line without line feed", "line Progress=0.9\nflush\nwrite State=Success\n",
+      {"last line without line feed",
+       "line Progress=0.9\nflush\nwrite State=Success\n",
        {{IST_CODE_PROGRESS, 0.9, L""}, {INSTALL_SUCCESS, 0, L""}}},
-      {"error written just before the end", "line Progress=0.5\nflush\nline Error=disk full\\r\nexit 0\n",
+      {"error written just before the end",
+       "line Progress=0.5\nflush\nline Error=disk full\\r\nexit 0\n",
        {{IST_CODE_PROGRESS, 0.5, L""}, {IST_CODE_FAIL, 1000.0, L"disk full\r"}}},
       // The decisive chunk's unfinished last line is parsed too, whether the
       // package still runs or has just ended.
@@ -70,11 +73,14 @@ TEST(InstallRunner, ScriptedOutcomes) {
       {"line after the decisive one without line feed, package ended",
        "write State=Fail\\nMessage=bye\nexit 0\n",
        {{IST_CODE_FAIL, 0, L"安装包安装失败"}, {IST_INFO_MESSAGE, 0, L"bye"}}},
-      {"facts and success", "line InstPath=${DIR}\nline StartupStyle=AutoStartup\nline State=Success\n",
+      {"facts and success",
+       "line InstPath=${DIR}\nline StartupStyle=AutoStartup\nline State=Success\n",
        {{IST_INFO_INST_PATH, 0, L""}, {IST_INFO_STARTUP_STYLE, 1, L""}, {INSTALL_SUCCESS, 0, L""}}},
-      {"UTF-8 after Encode", "line Encode=UTF8\nsleep 100\nline Message=中文\nline State=Success\n",
+      {"UTF-8 after Encode",
+       "line Encode=UTF8\nsleep 100\nline Message=中文\nline State=Success\n",
        {{IST_INFO_MESSAGE, 0, L"中文"}, {INSTALL_SUCCESS, 0, L""}}},
-      {"code page 936 after Encode", "line Encode=936\nsleep 100\ncodepage 936\nline Message=中文\n",
+      {"code page 936 after Encode",
+       "line Encode=936\nsleep 100\ncodepage 936\nline Message=中文\n",
        {{IST_INFO_MESSAGE, 0, L"中文"}, {INSTALL_SUCCESS, 1.0, L""}}},
   };
   for (auto& c : cases) {
@@ -137,8 +143,8 @@ TEST(InstallRunner, LaunchFailureReportsValue2) {
   TempFolder temp;
   Reports reports;
   {
-    InstallRunner runner(reports.Callback(), L"\"" + (temp / L"missing package.exe") + L"\"", temp / L"app", true,
-                         true, false);
+    InstallRunner runner(reports.Callback(), L"\"" + (temp / L"missing package.exe") + L"\"", temp / L"app", true, true,
+                         false);
     runner.Start();
   }
   EXPECT_EQ(reports.All(), AfterStart({{IST_CODE_FAIL, IST_FAIL_LAUNCH, L""}}));
@@ -150,8 +156,8 @@ TEST(InstallRunner, CausesOfFailuresAreLoggedAndAWorkerThatCannotStartEndsTheRun
   ASSERT_TRUE(channel.ok());
   Reports reports;
   {
-    InstallRunner runner(reports.Callback(), L"\"" + (temp / L"missing package.exe") + L"\"", temp / L"app", true,
-                         true, false);
+    InstallRunner runner(reports.Callback(), L"\"" + (temp / L"missing package.exe") + L"\"", temp / L"app", true, true,
+                         false);
     runner.Start();
   }
   // The system's reason for the failed launch (file not found) is logged.

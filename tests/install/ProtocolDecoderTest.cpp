@@ -60,8 +60,12 @@ std::wstring FakeDecode(const std::string& bytes, uint32_t cp) {
 
 struct Fixture {
   explicit Fixture(ProtocolDecoder::Run run)
-      : decoder(run, [this](int32_t c, double v, const std::wstring& t) { reports.push_back({c, v, t}); },
-                FakeDecode) {}
+      : decoder(
+            run,
+            [this](int32_t c, double v, const std::wstring& t) {
+              reports.push_back({c, v, t});
+            },
+            FakeDecode) {}
   int Feed(const std::string& bytes) { return decoder.Feed(bytes.data(), bytes.size()); }
   std::vector<Rep> reports;
   ProtocolDecoder decoder;
@@ -88,72 +92,72 @@ void CheckTable(ProtocolDecoder::Run run, const std::vector<LineCase>& cases) {
 }  // namespace
 
 TEST(ProtocolDecoder, InstallRunKeysValuesAndStatus) {
-  CheckTable(ProtocolDecoder::Run::Install,
-             {
-                 {"Progress=0.42\n", 0, {{IST_CODE_PROGRESS, 0.42, L""}}},
-                 {"Progress=abc\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
-                 {"Progress= 1\r\n", 0, {{IST_CODE_PROGRESS, 1, L""}}},
-                 {"Progress=.5\n", 0, {{IST_CODE_PROGRESS, 0.5, L""}}},
-                 {"Progress=1e-1x\n", 0, {{IST_CODE_PROGRESS, 0.1, L""}}},
-                 {"Progress=2e\n", 0, {{IST_CODE_PROGRESS, 2, L""}}},
-                 // Only decimal numbers: no infinity, NaN or hexadecimal.
-                 {"Progress=nan\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
-                 {"Progress=inf\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
-                 {"Progress=0x1p3\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
-                 {"Progress=-.\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
-                 {"State=Success\r\n", 1, {{INSTALL_SUCCESS, 0, L""}}},
-                 {"State=  Fail \t\r\n", 1000, {{IST_CODE_FAIL, 0, L"安装包安装失败"}}},
-                 {"state=Success\n", 0, {}},
-                 {" State=Success\n", 0, {}},
-                 {"State=Done\n", 0, {}},
-                 {"State=\n", 0, {}},
-                 {"Error=\n", 1000, {{IST_CODE_FAIL, 1000.0, L""}}},
-                 {"Error=disk full \r\n", 1000, {{IST_CODE_FAIL, 1000.0, L"disk full \r"}}},
-                 {"InstPath=C:\\Program Files\\Sonavex\r\n", 0, {{IST_INFO_INST_PATH, 0, L"C:\\Program Files\\Sonavex\r"}}},
-                 {"InstPath=\n", 0, {{IST_INFO_INST_PATH, 0, L""}}},
-                 {"ExePath=a.exe\n", 0, {{IST_INFO_EXE_PATH, 0, L"a.exe"}}},
-                 {"StartExe=b.exe\n", 0, {{IST_INFO_EXE_PATH, 0, L"b.exe"}}},
-                 {"UninstExePath=u1\n", 0, {{IST_INFO_UNINST_EXE, 0, L"u1"}}},
-                 {"UninstExe=u2\n", 0, {{IST_INFO_UNINST_EXE, 0, L"u2"}}},
-                 {"UninstEp=C:\\x\\uninst.ep\n", 0, {{IST_INFO_UNINST_EP, 0, L"C:\\x\\uninst.ep"}}},
-                 {"StartUrl= http://x/?a=b\n", 0, {{IST_INFO_START_URL, 0, L" http://x/?a=b"}}},
-                 {"Message=hello=world\n", 0, {{IST_INFO_MESSAGE, 0, L"hello=world"}}},
-                 {"StartupStyle= AutoStartup \r\n", 0, {{IST_INFO_STARTUP_STYLE, 1, L""}}},
-                 {"StartupStyle=UserStartup\n", 0, {{IST_INFO_STARTUP_STYLE, 2, L""}}},
-                 {"StartupStyle=NonStartup\n", 0, {{IST_INFO_STARTUP_STYLE, 0, L""}}},
-                 {"StartupStyle=Auto\n", 0, {{IST_INFO_STARTUP_STYLE, 0, L""}}},
-                 {"TopShowDetention=-1\n", 0, {{IST_INFO_TOP_SHOW_DETENTION, 4294967295.0, L""}}},
-                 {"TopShowDetention=x\n", 0, {{IST_INFO_TOP_SHOW_DETENTION, 0, L""}}},
-                 {"FinsihCloseDetention= 15s\n", 0, {{IST_INFO_FINISH_CLOSE_DETENTION, 15, L""}}},
-                 {"FinishCloseDetention=15\n", 0, {}},
-                 {"InstallVersion=1.2.3\n", 0, {}},
-                 {"Encode=UTF8\n", 0, {}},
-                 {"Unknown=1\n", 0, {}},
-                 // The piece after the last line feed is a line too.
-                 {"Progress=0.5\nState=Success", 1, {{IST_CODE_PROGRESS, 0.5, L""}, {INSTALL_SUCCESS, 0, L""}}},
-             });
+  CheckTable(
+      ProtocolDecoder::Run::Install,
+      {
+          {"Progress=0.42\n", 0, {{IST_CODE_PROGRESS, 0.42, L""}}},
+          {"Progress=abc\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
+          {"Progress= 1\r\n", 0, {{IST_CODE_PROGRESS, 1, L""}}},
+          {"Progress=.5\n", 0, {{IST_CODE_PROGRESS, 0.5, L""}}},
+          {"Progress=1e-1x\n", 0, {{IST_CODE_PROGRESS, 0.1, L""}}},
+          {"Progress=2e\n", 0, {{IST_CODE_PROGRESS, 2, L""}}},
+          // Only decimal numbers: no infinity, NaN or hexadecimal.
+          {"Progress=nan\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
+          {"Progress=inf\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
+          {"Progress=0x1p3\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
+          {"Progress=-.\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
+          {"State=Success\r\n", 1, {{INSTALL_SUCCESS, 0, L""}}},
+          {"State=  Fail \t\r\n", 1000, {{IST_CODE_FAIL, 0, L"安装包安装失败"}}},
+          {"state=Success\n", 0, {}},
+          {" State=Success\n", 0, {}},
+          {"State=Done\n", 0, {}},
+          {"State=\n", 0, {}},
+          {"Error=\n", 1000, {{IST_CODE_FAIL, 1000.0, L""}}},
+          {"Error=disk full \r\n", 1000, {{IST_CODE_FAIL, 1000.0, L"disk full \r"}}},
+          {"InstPath=C:\\Program Files\\Sonavex\r\n", 0, {{IST_INFO_INST_PATH, 0, L"C:\\Program Files\\Sonavex\r"}}},
+          {"InstPath=\n", 0, {{IST_INFO_INST_PATH, 0, L""}}},
+          {"ExePath=a.exe\n", 0, {{IST_INFO_EXE_PATH, 0, L"a.exe"}}},
+          {"StartExe=b.exe\n", 0, {{IST_INFO_EXE_PATH, 0, L"b.exe"}}},
+          {"UninstExePath=u1\n", 0, {{IST_INFO_UNINST_EXE, 0, L"u1"}}},
+          {"UninstExe=u2\n", 0, {{IST_INFO_UNINST_EXE, 0, L"u2"}}},
+          {"UninstEp=C:\\x\\uninst.ep\n", 0, {{IST_INFO_UNINST_EP, 0, L"C:\\x\\uninst.ep"}}},
+          {"StartUrl= http://x/?a=b\n", 0, {{IST_INFO_START_URL, 0, L" http://x/?a=b"}}},
+          {"Message=hello=world\n", 0, {{IST_INFO_MESSAGE, 0, L"hello=world"}}},
+          {"StartupStyle= AutoStartup \r\n", 0, {{IST_INFO_STARTUP_STYLE, 1, L""}}},
+          {"StartupStyle=UserStartup\n", 0, {{IST_INFO_STARTUP_STYLE, 2, L""}}},
+          {"StartupStyle=NonStartup\n", 0, {{IST_INFO_STARTUP_STYLE, 0, L""}}},
+          {"StartupStyle=Auto\n", 0, {{IST_INFO_STARTUP_STYLE, 0, L""}}},
+          {"TopShowDetention=-1\n", 0, {{IST_INFO_TOP_SHOW_DETENTION, 4294967295.0, L""}}},
+          {"TopShowDetention=x\n", 0, {{IST_INFO_TOP_SHOW_DETENTION, 0, L""}}},
+          {"FinsihCloseDetention= 15s\n", 0, {{IST_INFO_FINISH_CLOSE_DETENTION, 15, L""}}},
+          {"FinishCloseDetention=15\n", 0, {}},
+          {"InstallVersion=1.2.3\n", 0, {}},
+          {"Encode=UTF8\n", 0, {}},
+          {"Unknown=1\n", 0, {}},
+          // The piece after the last line feed is a line too.
+          {"Progress=0.5\nState=Success", 1, {{IST_CODE_PROGRESS, 0.5, L""}, {INSTALL_SUCCESS, 0, L""}}},
+      });
 }
 
 TEST(ProtocolDecoder, UninstallRunKnowsOnlyItsKeys) {
-  CheckTable(ProtocolDecoder::Run::Uninstall,
-             {
-                 {"Progress=0.3\n", 0, {{UNIST_CODE_PROGRESS, 0.3, L""}}},
-                 {"State= Success\r\n", 1, {{UNIST_CODE_SUCCESS, 0, L""}}},
-                 {"State=Fail\n", 1000, {{UNIST_CODE_ERROR, 0, L"安装包卸载失败"}}},
-                 {"Error=in use\r\n", 1000, {{UNIST_CODE_ERROR, 0, L"in use\r"}}},
-                 {"State=Other\n", 0, {}},
-                 {"InstPath=C:\\x\n", 0, {}},
-                 {"Message=hi\n", 0, {}},
-                 {"StartupStyle=AutoStartup\n", 0, {}},
-             });
+  CheckTable(ProtocolDecoder::Run::Uninstall, {
+                                                  {"Progress=0.3\n", 0, {{UNIST_CODE_PROGRESS, 0.3, L""}}},
+                                                  {"State= Success\r\n", 1, {{UNIST_CODE_SUCCESS, 0, L""}}},
+                                                  {"State=Fail\n", 1000, {{UNIST_CODE_ERROR, 0, L"安装包卸载失败"}}},
+                                                  {"Error=in use\r\n", 1000, {{UNIST_CODE_ERROR, 0, L"in use\r"}}},
+                                                  {"State=Other\n", 0, {}},
+                                                  {"InstPath=C:\\x\n", 0, {}},
+                                                  {"Message=hi\n", 0, {}},
+                                                  {"StartupStyle=AutoStartup\n", 0, {}},
+                                              });
 }
 
 TEST(ProtocolDecoder, LastDecisiveLineOfAChunkGivesItsStatusAndAllLinesAreParsed) {
   Fixture f(ProtocolDecoder::Run::Install);
   EXPECT_EQ(f.Feed("State=Fail\nState=Success\nProgress=0.9\n"), 1);
-  EXPECT_EQ(f.reports, (std::vector<Rep>{{IST_CODE_FAIL, 0, L"安装包安装失败"},
-                                         {INSTALL_SUCCESS, 0, L""},
-                                         {IST_CODE_PROGRESS, 0.9, L""}}));
+  EXPECT_EQ(f.reports,
+            (std::vector<Rep>{
+                {IST_CODE_FAIL, 0, L"安装包安装失败"}, {INSTALL_SUCCESS, 0, L""}, {IST_CODE_PROGRESS, 0.9, L""}}));
   Fixture u(ProtocolDecoder::Run::Uninstall);
   EXPECT_EQ(u.Feed("State=Success\nError=late\n"), 1000);
   EXPECT_EQ(u.reports, (std::vector<Rep>{{UNIST_CODE_SUCCESS, 0, L""}, {UNIST_CODE_ERROR, 0, L"late"}}));
@@ -166,9 +170,9 @@ TEST(ProtocolDecoder, LinesSplitAcrossReadsAreParsedWhole) {
   EXPECT_EQ(f.Feed("te=Fa"), 0);
   EXPECT_EQ(f.Feed("il\r\nProgress=0."), 1000);
   EXPECT_EQ(f.Feed("75\n"), 0);
-  EXPECT_EQ(f.reports, (std::vector<Rep>{{IST_CODE_PROGRESS, 0.2, L""},
-                                         {IST_CODE_FAIL, 0, L"安装包安装失败"},
-                                         {IST_CODE_PROGRESS, 0.75, L""}}));
+  EXPECT_EQ(f.reports,
+            (std::vector<Rep>{
+                {IST_CODE_PROGRESS, 0.2, L""}, {IST_CODE_FAIL, 0, L"安装包安装失败"}, {IST_CODE_PROGRESS, 0.75, L""}}));
 
   // The unfinished last line is parsed when the child has ended.
   Fixture g(ProtocolDecoder::Run::Uninstall);
@@ -213,9 +217,8 @@ TEST(ProtocolDecoder, EncodeSwitchesTheCodePageFromTheNextLine) {
   struct {
     const char* line;
     int32_t codePage;
-  } install[] = {{"Encode=ACP\n", 0},   {"Encode=UTF8\n", 65001}, {"Encode= 936\n", 936},
-                 {"Encode=+1252x\n", 1252}, {"Encode=utf8\n", 0},   {"Encode=99999999999\n", 0},
-                 {"Encode=\n", 0}};
+  } install[] = {{"Encode=ACP\n", 0},  {"Encode=UTF8\n", 65001},    {"Encode= 936\n", 936}, {"Encode=+1252x\n", 1252},
+                 {"Encode=utf8\n", 0}, {"Encode=99999999999\n", 0}, {"Encode=\n", 0}};
   for (const auto& c : install) {
     Fixture g(ProtocolDecoder::Run::Install);
     g.decoder.SetCodePage(65001);

@@ -24,8 +24,8 @@ TEST(RunnerCommandLine, InstallLine) {
        L"/D=C:\\Program Files\\So navex"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(BuildInstallCommandLine(L"\"D:\\Apps\\X\\__Package_Quelvox.exe\"", c.folder, c.userAdmin,
-                                      c.tokenAdmin, c.desktop, c.quickLaunch, c.instCmd),
+    EXPECT_EQ(BuildInstallCommandLine(L"\"D:\\Apps\\X\\__Package_Quelvox.exe\"", c.folder, c.userAdmin, c.tokenAdmin,
+                                      c.desktop, c.quickLaunch, c.instCmd),
               c.expected);
 }
 

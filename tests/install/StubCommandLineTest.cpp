@@ -13,8 +13,8 @@ TEST(StubCommandLine, ReadsTheRunnersCommandLines) {
     const wchar_t* folder;
     const wchar_t* target;
   } cases[] = {
-      {BuildInstallCommandLine(L"\"C:\\T d\\__Package_Quelvox.exe\"", L"C:\\Program Files\\So navex", false, true,
-                               true, false, L"-channel=7 -x"),
+      {BuildInstallCommandLine(L"\"C:\\T d\\__Package_Quelvox.exe\"", L"C:\\Program Files\\So navex", false, true, true,
+                               false, L"-channel=7 -x"),
        true, true, true, false, L"C:\\Program Files\\So navex", L""},
       {BuildInstallCommandLine(L"\"C:\\T d\\__Package_Quelvox.exe\"", L"", true, true, false, true, L""), true, true,
        false, true, L"", L""},

@@ -37,12 +37,14 @@ TEST(UninstallRunner, ScriptedOutcomes) {
     const char* scenario;
     std::vector<Rep> tail;
   } cases[] = {
-      {"only progress lines", "line Progress=0.5\nsleep 100\nline Progress=1\nexit 3\n",
+      {"only progress lines",
+       "line Progress=0.5\nsleep 100\nline Progress=1\nexit 3\n",
        {{UNIST_CODE_PROGRESS, 0.5, L""}, {UNIST_CODE_PROGRESS, 1, L""}, {UNIST_CODE_SUCCESS, 1.0, L""}}},
       {"success, then an error: both, no closing report",
        "line State=Success\nsleep 200\nline Error=still in use\n",
        {{UNIST_CODE_SUCCESS, 0, L""}, {UNIST_CODE_ERROR, 0, L"still in use"}}},
-      {"failure split across writes", "write Sta\nsleep 200\nline te=Fail\nsleep 200\n",
+      {"failure split across writes",
+       "write Sta\nsleep 200\nline te=Fail\nsleep 200\n",
        {{UNIST_CODE_ERROR, 0, L"安装包卸载失败"}}},
       {"last line without line feed", "write Error=locked\n", {{UNIST_CODE_ERROR, 0, L"locked"}}},
       {"UTF-8 after Encode", "line Encode=UTF8\nline Error=文件被占用\n", {{UNIST_CODE_ERROR, 0, L"文件被占用"}}},
@@ -86,15 +88,15 @@ TEST(UninstallRunner, UninstallerThatCannotStartGivesValue2) {
   TempFolder temp;
   std::wstring fake = temp / L"Quelvox_un_asa.exe";
   WriteUtf8File(fake, "this is not a program\n");
-  EXPECT_EQ(RunUninstaller(fake, temp.Path()), (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_FAIL, 2.0, L""}}));
+  EXPECT_EQ(RunUninstaller(fake, temp.Path()),
+            (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_FAIL, 2.0, L""}}));
 }
 
 TEST(UninstallRunner, WorkerThatCannotStartEndsTheRunWithAFailure) {
   TempFolder temp;
   std::wstring uninstaller = UninstallerIn(temp);
   Utils::Thread::FailStartsForTest(L"UnInstaller", 1);
-  EXPECT_EQ(RunUninstaller(uninstaller, temp.Path()),
-            (std::vector<Rep>{{UNIST_CODE_FAIL, UNIST_FAIL_NO_THREAD, L""}}));
+  EXPECT_EQ(RunUninstaller(uninstaller, temp.Path()), (std::vector<Rep>{{UNIST_CODE_FAIL, UNIST_FAIL_NO_THREAD, L""}}));
 }
 
 TEST(UninstallRunner, UnquotedPathsWithBlanksReachTheUninstaller) {

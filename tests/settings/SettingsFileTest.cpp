@@ -53,9 +53,11 @@ TEST(SettingsFile, EdgeCasesOfARealIniBesideTheExecutable) {
       {"no file", nullptr, false, 1, 0.7, true},
       {"only the section header", "[Install]\r\n", true, 1, 0.7, true},
       {"another section", "[Other]\r\nIsCheckNet=false\r\n", true, 1, 0.7, true},
-      {"capitalised and numeric booleans", "[Install]\r\nIsCheckNet=True\r\nIsEnableAppTelemetry=1\r\n", false, 1, 0.7, false},
+      {"capitalised and numeric booleans", "[Install]\r\nIsCheckNet=True\r\nIsEnableAppTelemetry=1\r\n", false, 1, 0.7,
+       false},
       {"texts without a leading number", "[Install]\r\nDownloadType=abc\r\nDownloadScale=abc\r\n", true, 0, 0.0, true},
-      {"numeric prefixes", "[Install]\r\nDownloadType=3x\r\nDownloadScale=0.4kg\r\nIsCheckNet=true\r\n", true, 3, 0.4, true},
+      {"numeric prefixes", "[Install]\r\nDownloadType=3x\r\nDownloadScale=0.4kg\r\nIsCheckNet=true\r\n", true, 3, 0.4,
+       true},
       {"empty values", "[Install]\r\nIsCheckNet=\r\nIsEnableAppTelemetry=\r\n", false, 1, 0.7, false},
   };
   for (const Case& c : cases) {
@@ -78,8 +80,9 @@ TEST(SettingsFile, EdgeCasesOfARealIniBesideTheExecutable) {
 TEST(SettingsFile, StringValuesCutAtTheBufferAndRouteTemplateApplied) {
   QvTest::TempFolder folder(L"qvset");
   std::string longUrl = "http://h/" + std::string(300, 'a');
-  WriteIni(folder.path(), "[Install]\r\nDownloadUrl=" + longUrl + "\r\nInstCmd=/S /x\r\nDlAppNameSuffix=.y\r\n"
-                          "m_DlAppVersion=3.1\r\nProductCode=Other\r\nProductVersion=9.9\r\n");
+  WriteIni(folder.path(), "[Install]\r\nDownloadUrl=" + longUrl +
+                              "\r\nInstCmd=/S /x\r\nDlAppNameSuffix=.y\r\n"
+                              "m_DlAppVersion=3.1\r\nProductCode=Other\r\nProductVersion=9.9\r\n");
   InstallerSettings s;
   s.LoadDefaultsAndFile(folder.path() + L"\\QuelvoxSetup.exe");
   EXPECT_EQ(s.DownloadUrl, std::wstring(longUrl.begin(), longUrl.begin() + 259));
@@ -99,12 +102,12 @@ TEST(SettingsFile, AnsiAndUtf16FilesBothRead) {
   // The same settings once in the ANSI code page and once as
   // UTF-16 with its byte-order mark; both read to the same wide values.
   const std::wstring instCmd = L"/S /D=C:\\Caf\u00e9 \u00c5", url = L"http://h/\u00e9/${ROUTE}";
-  const std::wstring body = L"[Install]\r\nInstCmd=" + instCmd + L"\r\nDownloadUrl=" + url +
-                           L"\r\nDownloadType=3\r\nIsCheckNet=false\r\n";
+  const std::wstring body =
+      L"[Install]\r\nInstCmd=" + instCmd + L"\r\nDownloadUrl=" + url + L"\r\nDownloadType=3\r\nIsCheckNet=false\r\n";
   std::string ansi(body.size() * 2, '\0');
   BOOL lossy = FALSE;
-  ansi.resize(WideCharToMultiByte(CP_ACP, 0, body.c_str(), (int)body.size(), &ansi[0], (int)ansi.size(), nullptr,
-                                  &lossy));
+  ansi.resize(
+      WideCharToMultiByte(CP_ACP, 0, body.c_str(), (int)body.size(), &ansi[0], (int)ansi.size(), nullptr, &lossy));
   ASSERT_FALSE(lossy) << "the test's letters must exist in the ANSI code page";
   const std::wstring wide = L"\ufeff" + body;
   std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
@@ -123,8 +126,9 @@ TEST(SettingsFile, AnsiAndUtf16FilesBothRead) {
 
 TEST(SettingsFile, CommandLineTextIsSplitAsTheSystemDoes) {
   InstallerSettings s;
-  s.ApplyCommandLine(L"\"C:\\dir with blank\\setup.exe\" \"-instcmd=/S /D=C:\\a b\" -downloadtype=2 -downloadtype=3 "
-                     L"-DownloadUrl=x -ischecknet");
+  s.ApplyCommandLine(
+      L"\"C:\\dir with blank\\setup.exe\" \"-instcmd=/S /D=C:\\a b\" -downloadtype=2 -downloadtype=3 "
+      L"-DownloadUrl=x -ischecknet");
   EXPECT_EQ(s.InstCmd, L"/S /D=C:\\a b");
   EXPECT_EQ(s.DownloadType, 2);
   EXPECT_EQ(s.DownloadUrl, InstallerSettings().DownloadUrl);
@@ -132,8 +136,9 @@ TEST(SettingsFile, CommandLineTextIsSplitAsTheSystemDoes) {
 
   // Quotes inside a token, '=' inside a value, and a switch with an empty value.
   InstallerSettings q;
-  q.ApplyCommandLine(L"setup.exe -downloadurl=\"http://h/p?a=1&b=2 c\" -downloadtype= \"-dlappversion=\" "
-                     L"-DOWNLOADTYPE=3");
+  q.ApplyCommandLine(
+      L"setup.exe -downloadurl=\"http://h/p?a=1&b=2 c\" -downloadtype= \"-dlappversion=\" "
+      L"-DOWNLOADTYPE=3");
   EXPECT_EQ(q.DownloadUrl, L"http://h/p?a=1&b=2 c");
   EXPECT_EQ(q.DownloadType, 0);
   EXPECT_EQ(q.m_DlAppVersion, L"");
@@ -155,8 +160,9 @@ TEST(SettingsProcess, StaticLoadAndRealCommandLineOfAChild) {
   QvTest::TempFolder folder(L"qv set child");
   std::wstring program = folder.path() + L"\\QuelvoxSetup.exe";
   ASSERT_TRUE(CopyFileW(QvTest::TestChildPath().c_str(), program.c_str(), FALSE));
-  WriteIni(folder.path(), "[Install]\r\nDownloadType=2\r\nDownloadScale=0.5\r\nIsEnableAppTelemetry=false\r\n"
-                          "DownloadUrl=http://file/${ROUTE}\r\n");
+  WriteIni(folder.path(),
+           "[Install]\r\nDownloadType=2\r\nDownloadScale=0.5\r\nIsEnableAppTelemetry=false\r\n"
+           "DownloadUrl=http://file/${ROUTE}\r\n");
   auto fromFile = RunSettingsChild(program, L"");
   EXPECT_EQ(fromFile["ExeFileName"], "QuelvoxSetup.exe");
   EXPECT_EQ(fromFile["IsCheckNet"], "1") << "a settings file without the key turns the check on";
@@ -165,8 +171,9 @@ TEST(SettingsProcess, StaticLoadAndRealCommandLineOfAChild) {
   EXPECT_EQ(fromFile["IsEnableAppTelemetry"], "0");
   EXPECT_EQ(fromFile["DownloadUrl"], "http://file/download_silent");
 
-  auto switched = RunSettingsChild(program, L"-downloadtype=3 -downloadtype=5 \"-instcmd=/S /D=C:\\a b\" "
-                                            L"-ischecknet=1 -isenableapptelemetry=true -downloadurl=http://cl/x");
+  auto switched = RunSettingsChild(program,
+                                   L"-downloadtype=3 -downloadtype=5 \"-instcmd=/S /D=C:\\a b\" "
+                                   L"-ischecknet=1 -isenableapptelemetry=true -downloadurl=http://cl/x");
   EXPECT_EQ(switched["DownloadType"], "3");
   EXPECT_EQ(switched["InstCmd"], "/S /D=C:\\a b");
   EXPECT_EQ(switched["IsCheckNet"], "0");

@@ -20,14 +20,25 @@ TEST(SwitchMap, SplitsAtFirstEqualsAndKeepsFirstOccurrence) {
 }
 
 TEST(NumberPrefixes, IntegerAndDecimalRules) {
-  struct { const wchar_t* text; int32_t value; } ints[] = {
-      {L"3", 3}, {L"3x", 3}, {L"abc", 0}, {L"", 0}, {L"  -12", -12}, {L"+7z", 7}, {L"- 5", 0},
-      {L"99999999999", INT32_MAX}, {L"-99999999999", INT32_MIN}};
+  struct {
+    const wchar_t* text;
+    int32_t value;
+  } ints[] = {{L"3", 3},
+              {L"3x", 3},
+              {L"abc", 0},
+              {L"", 0},
+              {L"  -12", -12},
+              {L"+7z", 7},
+              {L"- 5", 0},
+              {L"99999999999", INT32_MAX},
+              {L"-99999999999", INT32_MIN}};
   for (auto& c : ints) EXPECT_EQ(ParseIntPrefix(c.text), c.value) << c.text;
 
-  struct { const wchar_t* text; double value; } doubles[] = {
-      {L"0.7", 0.7}, {L"0.55abc", 0.55}, {L" .5", 0.5}, {L"5.", 5.0}, {L"-1e2x", -100.0}, {L"2e", 2.0},
-      {L"abc", 0.0}, {L"", 0.0}, {L".", 0.0}, {L"inf", 0.0}, {L"0x10", 0.0}};
+  struct {
+    const wchar_t* text;
+    double value;
+  } doubles[] = {{L"0.7", 0.7}, {L"0.55abc", 0.55}, {L" .5", 0.5}, {L"5.", 5.0},  {L"-1e2x", -100.0}, {L"2e", 2.0},
+                 {L"abc", 0.0}, {L"", 0.0},         {L".", 0.0},   {L"inf", 0.0}, {L"0x10", 0.0}};
   for (auto& c : doubles) {
     double v = 42.0;
     EXPECT_TRUE(ParseDoublePrefix(c.text, &v)) << c.text;
@@ -56,7 +67,9 @@ TEST(InstallerSettingsSwitches, DefaultsThenSwitchTable) {
   EXPECT_EQ(d.ProductCode, L"Quelvox");
   EXPECT_EQ(d.ProductVersion, L"1.7.9");
   EXPECT_EQ(d.ExeFileName, L"NULL");
-  EXPECT_EQ(d.DownloadUrl, L"http://" L"" QV_DEFAULT_DOWNLOAD_HOST L"/software/273");
+  EXPECT_EQ(d.DownloadUrl,
+            L"http://"
+            L"" QV_DEFAULT_DOWNLOAD_HOST L"/software/273");
   EXPECT_EQ(d.DownloadType, 1);
   EXPECT_FALSE(d.IsCheckNet);
   EXPECT_TRUE(d.IsEnableAppTelemetry);
@@ -80,8 +93,8 @@ TEST(InstallerSettingsSwitches, DefaultsThenSwitchTable) {
   EXPECT_EQ(s.InstCmd, L"/S /D=C:\\a b");
 
   InstallerSettings t;
-  t.ApplySwitches({L"setup.exe", L"-downloadurl", L"-ischecknet=true", L"-downloadtype=abc",
-                   L"-downloadscale=none"}, L"7", false);
+  t.ApplySwitches({L"setup.exe", L"-downloadurl", L"-ischecknet=true", L"-downloadtype=abc", L"-downloadscale=none"},
+                  L"7", false);
   EXPECT_EQ(t.DownloadUrl, L"") << "a switch without '=' empties the address";
   EXPECT_TRUE(t.IsCheckNet);
   EXPECT_EQ(t.DownloadType, 0);

@@ -23,7 +23,7 @@ std::string HostPath(const char* env, const std::string& rel) {
   const char* base = std::getenv(env);
   std::string p = std::string(base ? base : ".") + "/" + rel;
 #ifdef _WIN32
-  if (!p.empty() && p[0] == '/') p = "Z:" + p;   // Wine maps the Unix root as Z:
+  if (!p.empty() && p[0] == '/') p = "Z:" + p;  // Wine maps the Unix root as Z:
 #endif
   return p;
 }
@@ -105,8 +105,9 @@ TEST(SkinArchiveDecode, EveryEntryExtractsToItsSource) {
     }
     files.insert(n);
     size_t offset = 0, processed = 0;
-    ASSERT_EQ(SzArEx_Extract(&db, &look.vt, i, &blockIndex, &out, &outSize, &offset, &processed,
-                             &alloc, &allocTemp), SZ_OK) << n;
+    ASSERT_EQ(SzArEx_Extract(&db, &look.vt, i, &blockIndex, &out, &outSize, &offset, &processed, &alloc, &allocTemp),
+              SZ_OK)
+        << n;
     std::vector<unsigned char> source = ReadFile(HostPath("QV_SOURCE_DIR", "skin/" + n));
     EXPECT_TRUE(processed == source.size() && std::memcmp(out + offset, source.data(), processed) == 0)
         << n << " differs from its source";
@@ -116,8 +117,8 @@ TEST(SkinArchiveDecode, EveryEntryExtractsToItsSource) {
   SzArEx_Free(&db, &alloc);
 
   EXPECT_EQ(files.size(), 190u);  // seven skins and their pictures at 1x, 1.5x and 2x
-  EXPECT_EQ(dirs, (std::set<std::string>{"res", "res/common", "res/mainWnd",
-                                         "res/mainWnd/installBtnAnimate", "res/MessageBoxWnd"}));
+  EXPECT_EQ(dirs, (std::set<std::string>{"res", "res/common", "res/mainWnd", "res/mainWnd/installBtnAnimate",
+                                         "res/MessageBoxWnd"}));
   EXPECT_EQ(files.count("mainWnd.xml"), 1u);
   EXPECT_EQ(files.count("exitTipWnd.xml"), 1u);
   EXPECT_EQ(files.count("res/mainWnd/installBtnAnimate/025.png"), 1u);

@@ -26,7 +26,7 @@ struct DebugLine {
 
 class DebugChannel {
  public:
-  DebugChannel();   // waits for any other listener to finish, then listens
+  DebugChannel();  // waits for any other listener to finish, then listens
   ~DebugChannel();
   DebugChannel(const DebugChannel&) = delete;
   DebugChannel& operator=(const DebugChannel&) = delete;

@@ -137,10 +137,16 @@ TEST(SystemInfo, VersionTexts) {
     unsigned major, minor, build;
     bool is64, r2;
     const char* text;
-  } cases[] = {{10, 0, 22621, true, false, "11"}, {10, 0, 19045, true, false, "10"}, {6, 1, 7601, false, false, "7-32"},
-               {6, 1, 7601, true, false, "7"},    {5, 2, 3790, false, true, "Server 2003 R2"},
-               {5, 2, 3790, true, true, "XP64"},  {6, 4, 0, false, false, "8.1+"},  {10, 1, 0, true, false, "11+"},
-               {11, 2, 33, true, false, "11.2.33"}, {4, 0, 0, false, false, "XP-"}};
+  } cases[] = {{10, 0, 22621, true, false, "11"},
+               {10, 0, 19045, true, false, "10"},
+               {6, 1, 7601, false, false, "7-32"},
+               {6, 1, 7601, true, false, "7"},
+               {5, 2, 3790, false, true, "Server 2003 R2"},
+               {5, 2, 3790, true, true, "XP64"},
+               {6, 4, 0, false, false, "8.1+"},
+               {10, 1, 0, true, false, "11+"},
+               {11, 2, 33, true, false, "11.2.33"},
+               {4, 0, 0, false, false, "XP-"}};
   for (const auto& c : cases) {
     OsVersion v;
     v.known = true;

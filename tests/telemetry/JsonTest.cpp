@@ -25,10 +25,21 @@ TEST(ObjectNodeJson, NumbersAndIntegers) {
   struct Case {
     double value;
     const char* json;
-  } cases[] = {{0.1, "0.1"},          {12.5, "12.5"},       {1234567.0, "1.23457e+06"}, {-3.0, "-3"},
-               {1e-7, "1e-07"},        {0.0, "0"},           {-0.0, "-0"},               {100000.0, "100000"},
-               {999999.4, "999999"},   {999999.5, "1e+06"},  {123456.75, "123457"},      {0.0001, "0.0001"},
-               {0.00001234, "1.234e-05"}, {2.5e300, "2.5e+300"}, {1.0 / 3.0, "0.333333"}};
+  } cases[] = {{0.1, "0.1"},
+               {12.5, "12.5"},
+               {1234567.0, "1.23457e+06"},
+               {-3.0, "-3"},
+               {1e-7, "1e-07"},
+               {0.0, "0"},
+               {-0.0, "-0"},
+               {100000.0, "100000"},
+               {999999.4, "999999"},
+               {999999.5, "1e+06"},
+               {123456.75, "123457"},
+               {0.0001, "0.0001"},
+               {0.00001234, "1.234e-05"},
+               {2.5e300, "2.5e+300"},
+               {1.0 / 3.0, "0.333333"}};
   for (const auto& c : cases) {
     ObjectNode node;
     node.SetNumber("n", c.value);
@@ -70,7 +81,8 @@ TEST(ObjectNodeJson, StaysValidJsonForAnyInput) {
   node.SetBool("k\"\\\x01", true);
   EXPECT_EQ(node.ToJson(),
             "{\"inf\":null,\"k\\\"\\\\\\u0001\":true,"
-            "\"l\":[\"ok \xe4\xb8\xad\",\"bad \xef\xbf\xbd\xef\xbf\xbd\",\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"],\"nan\":null}");
+            "\"l\":[\"ok \xe4\xb8\xad\",\"bad "
+            "\xef\xbf\xbd\xef\xbf\xbd\",\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"],\"nan\":null}");
 }
 
 TEST(ObjectNodeJson, DateTimeIsLocalTimeWithMilliseconds) {
@@ -101,9 +113,9 @@ TEST(SetString, LengthAndUtf8Rules) {
       {"a\x01", false, "is not valid UTF-8 string"},
       {"\xC0\x80", false, "is not valid UTF-8 string"},
       {"\xED\xA0\x80", false, "is not valid UTF-8 string"},
-      {"\xE4\xB8\xAD", true, ""},            // U+4E2D
-      {"\xF0\x9F\x98\x80", true, ""},        // U+1F600
-      {"\xE4\xB8", false, "is not valid"},   // cut short
+      {"\xE4\xB8\xAD", true, ""},           // U+4E2D
+      {"\xF0\x9F\x98\x80", true, ""},       // U+1F600
+      {"\xE4\xB8", false, "is not valid"},  // cut short
       {"\xF4\x90\x80\x80", false, "is not valid"},
       {"tab\there\r\n", true, ""},
   };
@@ -126,8 +138,14 @@ TEST(Validation, NamesAndIds) {
   struct Case {
     std::string name;
     bool ok;
-  } names[] = {{"OvEventTask", true}, {"$SignUp", true},     {"_x9", true},  {"9abc", false},
-               {"ov-name", false},    {std::string(100, 'a'), true}, {std::string(101, 'a'), false}, {"", false}};
+  } names[] = {{"OvEventTask", true},
+               {"$SignUp", true},
+               {"_x9", true},
+               {"9abc", false},
+               {"ov-name", false},
+               {std::string(100, 'a'), true},
+               {std::string(101, 'a'), false},
+               {"", false}};
   for (const auto& c : names) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(telemetry_core::CheckName("Event Name", c.name), c.ok) << c.name;

@@ -17,9 +17,7 @@ namespace {
 
 std::string Rec(int i) { return "{\"n\":" + std::to_string(i) + "}"; }
 
-std::string TempFile(const char* name) {
-  return std::string(testing::TempDir()) + "qv_telemetry_" + name;
-}
+std::string TempFile(const char* name) { return std::string(testing::TempDir()) + "qv_telemetry_" + name; }
 
 std::string Gunzip(const std::string& data) {
   z_stream s{};

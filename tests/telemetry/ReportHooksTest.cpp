@@ -21,9 +21,9 @@ const char kApp[] = "Quelvox.hooks";
 // there), as "key":value entries joined by commas in their wire order.
 std::string OwnProperties(const std::string& record) {
   static const std::set<std::string> kSuper = {
-      "$lib",         "$lib_version",     "$app_id",          "$app_version",     "$os",
-      "$os_version",  "$screen_height",   "$screen_width",    "ov_app_id",        "ov_app_store",
-      "ov_edition",   "ov_dlapp_id",      "ov_dlapp_version", "ov_app_platform",  "ov_track_type",
+      "$lib",           "$lib_version",   "$app_id",          "$app_version",     "$os",
+      "$os_version",    "$screen_height", "$screen_width",    "ov_app_id",        "ov_app_store",
+      "ov_edition",     "ov_dlapp_id",    "ov_dlapp_version", "ov_app_platform",  "ov_track_type",
       "ov_sdk_version", "ov_sdk",         "ov_l10n_locale",   "ov_l10n_language", "ov_l10n_country"};
   const std::string start = "\"properties\":{";
   size_t at = record.find(start);

@@ -31,11 +31,13 @@ TEST_F(SdkTest, TrackRecordLayout) {
   ASSERT_TRUE(Sdk::Track("OvEventTask", p));
   std::string r = Last();
   // Keys in byte order: _track_id, distinct_id, event, lib, properties, time, type.
-  size_t a = r.find("{\"_track_id\":"), b = r.find(",\"distinct_id\":\"device-1\""),
-         c = r.find(",\"event\":\"OvEventTask\""),
-         d = r.find(",\"lib\":{\"$lib\":\"cpp\",\"$lib_method\":\"code\",\"$lib_version\":\"0.9\"}"),
-         e = r.find(",\"properties\":{\"$lib\":\"cpp\",\"$lib_version\":\"0.9\",\"ov_app_id\":\"mine\",\"ov_task_name\":\"t\"}"),
-         f = r.find(",\"time\":"), g = r.find(",\"type\":\"track\"}");
+  size_t
+      a = r.find("{\"_track_id\":"),
+      b = r.find(",\"distinct_id\":\"device-1\""), c = r.find(",\"event\":\"OvEventTask\""),
+      d = r.find(",\"lib\":{\"$lib\":\"cpp\",\"$lib_method\":\"code\",\"$lib_version\":\"0.9\"}"),
+      e = r.find(
+          ",\"properties\":{\"$lib\":\"cpp\",\"$lib_version\":\"0.9\",\"ov_app_id\":\"mine\",\"ov_task_name\":\"t\"}"),
+      f = r.find(",\"time\":"), g = r.find(",\"type\":\"track\"}");
   EXPECT_EQ(a, 0u) << r;
   EXPECT_TRUE(a < b && b < c && c < d && d < e && e < f && f < g && g != std::string::npos) << r;
   EXPECT_FALSE(Has(r, "$is_login_id"));

@@ -44,8 +44,7 @@ TEST(ABValue, Table) {
 TEST(ContextProperties, RegisterAndCopy) {
   OvContextProperties context;
   context.setProperty("ovc_ab", "IN", {OvEvent::Task, OvEvent::Click});
-  EXPECT_EQ(Raised([&] { context.setProperty("ovc_ab", "B", {OvEvent::View}); }),
-            "Property[ovc_ab] already exist!");
+  EXPECT_EQ(Raised([&] { context.setProperty("ovc_ab", "B", {OvEvent::View}); }), "Property[ovc_ab] already exist!");
   std::string function;
   EXPECT_EQ(Raised([&] { context.setProperty("other", "x", {7, 15}); }, &function), "OvEvent[15] overflow!");
   EXPECT_EQ(function, "setProperty");
@@ -169,8 +168,9 @@ TEST(EventRecords, UpdateByOperation) {
   EXPECT_EQ(Raised([&] { UpdateProperties(update); }), "invalid elapsed info");
   float elapsed = 2;
   update.elapsed = &elapsed;
-  EXPECT_EQ(UpdateProperties(update).ToJson(),
-            "{\"$is_first_time\":true,\"ov_elapsed\":2,\"ov_update_op\":\"UpgrateEnd\",\"ov_update_result\":\"Latest\"}");
+  EXPECT_EQ(
+      UpdateProperties(update).ToJson(),
+      "{\"$is_first_time\":true,\"ov_elapsed\":2,\"ov_update_op\":\"UpgrateEnd\",\"ov_update_result\":\"Latest\"}");
   update.operation = static_cast<OvUpdateOp::Value>(5);
   EXPECT_EQ(Raised([&] { UpdateProperties(update); }), "Unknown OvUpdateOp [5]!");
 }

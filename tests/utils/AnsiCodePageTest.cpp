@@ -15,7 +15,7 @@
 
 namespace {
 
-const wchar_t kChinese[] = L"\u4e0b\u8f7d\u5931\u8d25";   // 下载失败
+const wchar_t kChinese[] = L"\u4e0b\u8f7d\u5931\u8d25";  // 下载失败
 const char kChineseGbk[] = "\xCF\xC2\xD4\xD8\xCA\xA7\xB0\xDC";
 const char kChineseUtf8[] = "\xE4\xB8\x8B\xE8\xBD\xBD\xE5\xA4\xB1\xE8\xB4\xA5";
 
@@ -62,8 +62,8 @@ TEST(AnsiCodePage, ThreadNameIsAnnouncedInIt) {
 TEST(AnsiCodePage, ChineseLogLineArrivesWhole) {
   QvTest::DebugChannel channel;
   ASSERT_TRUE(channel.ok());
-  Utils::DebugPrint(UTILS_LOG_PREFIX L"reason=%s\r\n", 7, 12, 2024, 1, 2, 3, 4, 5, 6, L"CDownloadInstaller::Start",
-                    245, kChinese);
+  Utils::DebugPrint(UTILS_LOG_PREFIX L"reason=%s\r\n", 7, 12, 2024, 1, 2, 3, 4, 5, 6, L"CDownloadInstaller::Start", 245,
+                    kChinese);
   ASSERT_TRUE(channel.WaitFor(L"reason=", 5000));
   EXPECT_EQ(channel.Matching(L"reason=")[0], std::wstring(L"<P00007><T00012><2024-01-02 03:04:05.006>"
                                                           L"(CDownloadInstaller::Start)<0245>: reason=") +

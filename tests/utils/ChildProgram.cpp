@@ -53,8 +53,8 @@ ChildResult Collect(Utils::Process& process, DWORD timeoutMs) {
   reader.join();
   ::CloseHandle(done);
   result.output = output;
-  result.finished = waited == WAIT_OBJECT_0 &&
-                    ::WaitForSingleObject(process.processInfo.hProcess, timeoutMs) == WAIT_OBJECT_0;
+  result.finished =
+      waited == WAIT_OBJECT_0 && ::WaitForSingleObject(process.processInfo.hProcess, timeoutMs) == WAIT_OBJECT_0;
   ::GetExitCodeProcess(process.processInfo.hProcess, &result.exitCode);
   return result;
 }

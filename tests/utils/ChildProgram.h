@@ -24,9 +24,9 @@ class TempFolder {
 };
 
 struct ChildResult {
-  bool finished = false;   // the child ended within the time limit
+  bool finished = false;  // the child ended within the time limit
   DWORD exitCode = 0;
-  std::string output;      // everything read from its standard output
+  std::string output;  // everything read from its standard output
 };
 
 // Reads the child's output until end of file, then waits for it (bounded).

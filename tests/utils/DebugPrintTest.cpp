@@ -21,8 +21,9 @@ TEST(DebugPrint, LineOnTheDebuggerChannelHasTheExactPrefix) {
   ASSERT_TRUE(channel.WaitFor(L"GetConnectivity", 5000));
   auto lines = channel.Matching(L"GetConnectivity");
   ASSERT_EQ(lines.size(), 1u);
-  std::wregex re(L"<P(\\d{5,})><T(\\d{5,})><(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})>"
-                 L"\\(Utils::LogProbeForTest\\)<(\\d{4})>: GetConnectivity 0");
+  std::wregex re(
+      L"<P(\\d{5,})><T(\\d{5,})><(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})>"
+      L"\\(Utils::LogProbeForTest\\)<(\\d{4})>: GetConnectivity 0");
   std::wsmatch m;
   ASSERT_TRUE(std::regex_match(lines[0], m, re)) << Utils::ToNarrow(lines[0], 65001);
   EXPECT_EQ(std::stoul(m[1].str()), GetCurrentProcessId());
@@ -30,8 +31,8 @@ TEST(DebugPrint, LineOnTheDebuggerChannelHasTheExactPrefix) {
   // The local time of the call, as the same fixed-width text sorts.
   auto stamp = [](const SYSTEMTIME& t) {
     wchar_t text[32];
-    swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-             t.wSecond, t.wMilliseconds);
+    swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
+             t.wMilliseconds);
     return std::wstring(text);
   };
   EXPECT_LE(stamp(before), m[3].str());
@@ -41,8 +42,8 @@ TEST(DebugPrint, LineOnTheDebuggerChannelHasTheExactPrefix) {
 
 TEST(DebugPrint, WideStringArgumentAndWidths) {
   QvTest::DebugChannel channel;
-  Utils::DebugPrint(UTILS_LOG_PREFIX L"x=%s n=%lld", 1234567, 12, 2024, 1, 2, 3, 4, 5, 6,
-                    L"Utils::CheckNetwork", 245, L"abc", 1LL << 40);
+  Utils::DebugPrint(UTILS_LOG_PREFIX L"x=%s n=%lld", 1234567, 12, 2024, 1, 2, 3, 4, 5, 6, L"Utils::CheckNetwork", 245,
+                    L"abc", 1LL << 40);
   ASSERT_TRUE(channel.WaitFor(L"x=abc", 5000));
   EXPECT_EQ(channel.Matching(L"x=abc")[0],
             L"<P1234567><T00012><2024-01-02 03:04:05.006>(Utils::CheckNetwork)<0245>: x=abc n=1099511627776");

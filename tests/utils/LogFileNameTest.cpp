@@ -13,7 +13,7 @@ TEST(LogFileName, EveryLineEndsWithOneLineEnd) {
   struct {
     const wchar_t* in;
     const wchar_t* out;
-  } cases[] = {{L"a\r\n", L"a\r\n"}, {L"a", L"a\r\n"}, {L"a\n", L"a\r\n"}, {L"a\r\n\r\n", L"a\r\n"}, {L"", L"\r\n"},
-               {L"a\r\nb", L"a\r\nb\r\n"}};
+  } cases[] = {{L"a\r\n", L"a\r\n"},     {L"a", L"a\r\n"}, {L"a\n", L"a\r\n"},
+               {L"a\r\n\r\n", L"a\r\n"}, {L"", L"\r\n"},   {L"a\r\nb", L"a\r\nb\r\n"}};
   for (const auto& c : cases) EXPECT_EQ(Utils::LogFileLine(c.in, wcslen(c.in)), c.out) << c.in;
 }

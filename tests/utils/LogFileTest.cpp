@@ -58,7 +58,8 @@ TEST_F(LogFileTest, LinesFromManyThreadsArriveWholeAsUtf8) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
       threads.emplace_back([&log, t] {
-        for (int i = 0; i < 500; ++i) log.Write(L"线程 " + std::to_wstring(t) + L" line " + std::to_wstring(i) + L"\r\n");
+        for (int i = 0; i < 500; ++i)
+          log.Write(L"线程 " + std::to_wstring(t) + L" line " + std::to_wstring(i) + L"\r\n");
       });
     for (auto& th : threads) th.join();
     log.Write(L"no line end");
@@ -150,7 +151,8 @@ LONG WINAPI FlushOnCrash(EXCEPTION_POINTERS*) {
 // queues many lines, then crashes at once.
 TEST(LogFileCrash, Child) {
   wchar_t path[MAX_PATH];
-  if (!GetEnvironmentVariableW(L"QV_LOGFILE_CRASH", path, MAX_PATH)) GTEST_SKIP() << "run by ACrashFlushesTheQueuedLines";
+  if (!GetEnvironmentVariableW(L"QV_LOGFILE_CRASH", path, MAX_PATH))
+    GTEST_SKIP() << "run by ACrashFlushesTheQueuedLines";
   g_flushOnCrash = !GetEnvironmentVariableW(L"QV_LOGFILE_CRASH_NOFLUSH", nullptr, 0);
   Utils::LogFile& log = Utils::LogFile::Instance();
   log.Start();
@@ -163,7 +165,8 @@ TEST(LogFileCrash, Child) {
 TEST_F(LogFileTest, ACrashFlushesTheQueuedLines) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=LogFileCrash.Child --gtest_catch_exceptions=0";
+  std::wstring commandLine =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=LogFileCrash.Child --gtest_catch_exceptions=0";
   SetEnvironmentVariableW(L"QV_LOGFILE_CRASH", path_.c_str());
   STARTUPINFOW si = {sizeof si};
   PROCESS_INFORMATION pi = {};

@@ -6,13 +6,16 @@
 #include "utils/SystemVersionName.h"
 
 TEST(SystemVersionName, TableOfNames) {
-  struct { unsigned major, minor, build; bool r2; const wchar_t* name; } cases[] = {
-      {0, 0, 0, false, L"XP-"},  {4, 10, 0, false, L"XP-"},  {5, 0, 2195, false, L"2K"},
-      {5, 1, 2600, false, L"XP"}, {5, 2, 3790, false, L"Server 2003"}, {5, 2, 3790, true, L"Server 2003 R2"},
-      {5, 3, 0, false, L"XP+"},  {6, 0, 6000, false, L"Vista"}, {6, 1, 7601, false, L"7"},
-      {6, 2, 9200, false, L"8"}, {6, 3, 9600, false, L"8.1"}, {6, 4, 0, false, L"8.1+"},
-      {10, 0, 22000, false, L"10"}, {10, 1, 0, false, L"10+"}, {11, 0, 22000, false, L"11.0.22000"},
-      {7, 2, 5, false, L"7.2.5"}};
+  struct {
+    unsigned major, minor, build;
+    bool r2;
+    const wchar_t* name;
+  } cases[] = {{0, 0, 0, false, L"XP-"},     {4, 10, 0, false, L"XP-"},           {5, 0, 2195, false, L"2K"},
+               {5, 1, 2600, false, L"XP"},   {5, 2, 3790, false, L"Server 2003"}, {5, 2, 3790, true, L"Server 2003 R2"},
+               {5, 3, 0, false, L"XP+"},     {6, 0, 6000, false, L"Vista"},       {6, 1, 7601, false, L"7"},
+               {6, 2, 9200, false, L"8"},    {6, 3, 9600, false, L"8.1"},         {6, 4, 0, false, L"8.1+"},
+               {10, 0, 22000, false, L"10"}, {10, 1, 0, false, L"10+"},           {11, 0, 22000, false, L"11.0.22000"},
+               {7, 2, 5, false, L"7.2.5"}};
   for (auto& c : cases) EXPECT_EQ(Utils::SystemVersionName(c.major, c.minor, c.build, c.r2), c.name) << c.name;
 }
 

@@ -76,7 +76,8 @@ TEST(SystemQueries, RegistryRoundTripWithoutStoredTerminator) {
 
   // Data really stored without a terminator still reads back whole.
   const wchar_t unterminated[] = L"abcX";
-  ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(unterminated), 6), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(unterminated), 6),
+            ERROR_SUCCESS);
   ASSERT_EQ(RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(size, 6u);
   ASSERT_TRUE(Utils::ReadRegistryString(name, &readType, &read));

@@ -18,18 +18,31 @@ std::string Unescape(const std::string& text) {
     }
     char n = text[++i];
     switch (n) {
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case '0': out += '\0'; break;
-      case '\\': out += '\\'; break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case '\\':
+        out += '\\';
+        break;
       case 'x':
         if (i + 2 < text.size()) {
           out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
           i += 2;
         }
         break;
-      default: out += '\\'; out += n; break;
+      default:
+        out += '\\';
+        out += n;
+        break;
     }
   }
   return out;

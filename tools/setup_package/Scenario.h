@@ -10,8 +10,8 @@
 #include "StubOutput.h"
 
 struct ScenarioContext {
-  std::wstring folder;            // replaces ${DIR} in printed text
-  std::wstring commandLine;       // written by "cmdline"
+  std::wstring folder;       // replaces ${DIR} in printed text
+  std::wstring commandLine;  // written by "cmdline"
   // "work": the program's real install or uninstall, quiet; returns an
   // error text, empty on success.
   std::function<std::wstring()> work;

@@ -7,13 +7,13 @@
 #include <vector>
 
 struct StubCommandLine {
-  std::wstring raw;            // the whole command line as received
-  bool silent = false;         // "/S"
-  bool console = false;        // "-console=show"
-  std::wstring folder;         // "/D=" or, without it, "-instdir="
-  std::wstring targetFolder;   // "_?="
-  bool desktopShortcut = false;     // "-dsc=true"
-  bool quickLaunchShortcut = false; // "-ssc=true"
+  std::wstring raw;                  // the whole command line as received
+  bool silent = false;               // "/S"
+  bool console = false;              // "-console=show"
+  std::wstring folder;               // "/D=" or, without it, "-instdir="
+  std::wstring targetFolder;         // "_?="
+  bool desktopShortcut = false;      // "-dsc=true"
+  bool quickLaunchShortcut = false;  // "-ssc=true"
 
   static StubCommandLine Parse(const std::wstring& commandLine);
 };

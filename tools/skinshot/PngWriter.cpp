@@ -11,9 +11,9 @@ void WriteToFile(void* context, void* data, int size) { std::fwrite(data, 1, (si
 }  // namespace
 
 bool WritePng(const std::wstring& path, const uint8_t* rgba, int width, int height) {
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f) return false;
-    int ok = stbi_write_png_to_func(WriteToFile, f, width, height, 4, rgba, width * 4);
-    bool closed = std::fclose(f) == 0;
-    return ok != 0 && closed;
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return false;
+  int ok = stbi_write_png_to_func(WriteToFile, f, width, height, 4, rgba, width * 4);
+  bool closed = std::fclose(f) == 0;
+  return ok != 0 && closed;
 }

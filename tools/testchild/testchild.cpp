@@ -35,7 +35,8 @@ std::wstring ModulePath() {
 int wmain(int argc, wchar_t** argv) {
   // The mode is the first known word, so that an unquoted program path with
   // blanks (split into several arguments) still works.
-  static const wchar_t* kModes[] = {L"cmdline", L"whoami", L"stderr", L"sleep", L"mutex", L"spawn-sleep", L"exit", L"settings"};
+  static const wchar_t* kModes[] = {L"cmdline", L"whoami",      L"stderr", L"sleep",
+                                    L"mutex",   L"spawn-sleep", L"exit",   L"settings"};
   int first = 1;
   for (; first < argc; ++first) {
     bool known = false;
@@ -89,13 +90,12 @@ int wmain(int argc, wchar_t** argv) {
     s.ApplyCommandLine();
     wchar_t scale[64];
     swprintf(scale, 64, L"%.6f", s.DownloadScale);
-    std::wstring out = L"ProductCode=" + s.ProductCode + L"\nProductVersion=" + s.ProductVersion +
-                       L"\nExeFileName=" + s.ExeFileName + L"\nDlAppNameSuffix=" + s.DlAppNameSuffix +
-                       L"\nm_DlAppVersion=" + s.m_DlAppVersion + L"\nInstCmd=" + s.InstCmd +
-                       L"\nDownloadUrl=" + s.DownloadUrl + L"\nDownloadType=" + std::to_wstring(s.DownloadType) +
-                       L"\nIsCheckNet=" + (s.IsCheckNet ? L"1" : L"0") +
-                       L"\nIsEnableAppTelemetry=" + (s.IsEnableAppTelemetry ? L"1" : L"0") +
-                       L"\nDownloadScale=" + scale + L"\nAbGroup=" + s.AbGroup + L"\n";
+    std::wstring out =
+        L"ProductCode=" + s.ProductCode + L"\nProductVersion=" + s.ProductVersion + L"\nExeFileName=" + s.ExeFileName +
+        L"\nDlAppNameSuffix=" + s.DlAppNameSuffix + L"\nm_DlAppVersion=" + s.m_DlAppVersion + L"\nInstCmd=" +
+        s.InstCmd + L"\nDownloadUrl=" + s.DownloadUrl + L"\nDownloadType=" + std::to_wstring(s.DownloadType) +
+        L"\nIsCheckNet=" + (s.IsCheckNet ? L"1" : L"0") + L"\nIsEnableAppTelemetry=" +
+        (s.IsEnableAppTelemetry ? L"1" : L"0") + L"\nDownloadScale=" + scale + L"\nAbGroup=" + s.AbGroup + L"\n";
     WriteOut(Utils::ToNarrow(out, 65001));
     return 0;
   }

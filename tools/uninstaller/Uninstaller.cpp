@@ -32,8 +32,7 @@ void ForgetInstallRecord(const std::wstring& folder) {
     return;
   wchar_t path[1024] = L"";
   DWORD size = sizeof(path) - sizeof(wchar_t), type = 0;
-  if (::RegQueryValueExW(key, L"InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(path), &size) ==
-          ERROR_SUCCESS &&
+  if (::RegQueryValueExW(key, L"InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(path), &size) == ERROR_SUCCESS &&
       type == REG_SZ && SameFolder(path, folder)) {
     ::RegDeleteValueW(key, L"InstallPath");
     ::RegDeleteValueW(key, L"UnInstallEp");

@@ -4,8 +4,7 @@
 
 namespace Net {
 
-CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind kind,
-                              const TransferOptions& options) {
+CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind kind, const TransferOptions& options) {
   const long silence = options.silenceLimitSeconds > 0 ? options.silenceLimitSeconds : kSilenceLimitSeconds;
   CURLcode rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, silence);
@@ -13,7 +12,8 @@ CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind
     rc = curl_easy_setopt(handle, CURLOPT_TIMEOUT, silence * kHeaderTimeLimitFactor);
   // A body is read in large pieces: libcurl's default of 16 KiB costs one
   // system round trip per 16 KiB (512 KiB measured best under Wine).
-  if (rc == CURLE_OK && kind == TransferKind::Body) rc = curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  if (rc == CURLE_OK && kind == TransferKind::Body)
+    rc = curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 
   ProxyChoice choice;
   if (options.proxyFor) choice = options.proxyFor(url);
@@ -50,8 +50,7 @@ CURLcode PerformTransfer(CURL* handle) {
     CURLcode rc = curl_easy_perform(handle);
     if (!ProxyRefused(handle)) return rc;
     ProxyCredentials credentials;
-    if (!CredentialsAfterRefusal(generation, &credentials))
-      return rc == CURLE_OK ? CURLE_COULDNT_CONNECT : rc;
+    if (!CredentialsAfterRefusal(generation, &credentials)) return rc == CURLE_OK ? CURLE_COULDNT_CONNECT : rc;
     rc = curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, credentials.user.c_str());
     if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, credentials.password.c_str());
     if (rc != CURLE_OK) return rc;

@@ -28,8 +28,7 @@ enum class TransferKind {
 // the environment itself), CURLAUTH_ANY for the proxy and the credentials
 // (the current Windows user when none were given). Call it again after
 // curl_easy_reset.
-CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind kind,
-                              const TransferOptions& options);
+CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind kind, const TransferOptions& options);
 
 // The options of the process (see TransferSettings.h).
 CURLcode ApplyTransferOptions(CURL* handle, const std::string& url, TransferKind kind);

@@ -129,17 +129,22 @@ bool ParseUrl(const std::string& url, UrlParts* parts) {
 
 const char* ProxySourceName(ProxySource source) {
   switch (source) {
-    case ProxySource::Environment: return "environment";
-    case ProxySource::Manual: return "manual";
-    case ProxySource::Script: return "script";
-    case ProxySource::AutoDetect: return "auto-detect";
-    default: return "none";
+    case ProxySource::Environment:
+      return "environment";
+    case ProxySource::Manual:
+      return "manual";
+    case ProxySource::Script:
+      return "script";
+    case ProxySource::AutoDetect:
+      return "auto-detect";
+    default:
+      return "none";
   }
 }
 
 bool ProxyEnvironment::Empty() const {
-  return http_proxy.empty() && https_proxy.empty() && HTTPS_PROXY.empty() && all_proxy.empty() &&
-         ALL_PROXY.empty() && no_proxy.empty() && NO_PROXY.empty();
+  return http_proxy.empty() && https_proxy.empty() && HTTPS_PROXY.empty() && all_proxy.empty() && ALL_PROXY.empty() &&
+         no_proxy.empty() && NO_PROXY.empty();
 }
 
 std::string ProxyAddress(const std::string& entry) {
@@ -236,7 +241,8 @@ ProxyChoice ManualProxyFor(const std::string& server, const std::string& bypass,
     }
     if (scheme == "socks") socks = address;
   }
-  if (!socks.empty()) choice.proxy = "socks4://" + (socks.find("://") == std::string::npos ? socks : socks.substr(socks.find("://") + 3));
+  if (!socks.empty())
+    choice.proxy = "socks4://" + (socks.find("://") == std::string::npos ? socks : socks.substr(socks.find("://") + 3));
   return choice;
 }
 

@@ -21,7 +21,8 @@ std::string Variable(const wchar_t* name) {
 struct WinHttpSession {
   HINTERNET handle;
   WinHttpSession()
-      : handle(WinHttpOpen(L"Quelvox", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {}
+      : handle(
+            WinHttpOpen(L"Quelvox", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {}
   ~WinHttpSession() {
     if (handle) WinHttpCloseHandle(handle);
   }
@@ -86,8 +87,8 @@ void SystemProxy::Run() {
   env_ = ReadProxyEnvironment();
   UTILS_LOG(L"PROXY_CONFIG autodetect=%d script=%s manual=%s bypass=%s environment=%d\r\n", (int)config_.autoDetect,
             Utils::ToWide(config_.autoConfigUrl, CP_UTF8).c_str(),
-            Utils::ToWide(ProxyForLog(config_.proxy), CP_UTF8).c_str(),
-            Utils::ToWide(config_.bypass, CP_UTF8).c_str(), (int)!env_.Empty());
+            Utils::ToWide(ProxyForLog(config_.proxy), CP_UTF8).c_str(), Utils::ToWide(config_.bypass, CP_UTF8).c_str(),
+            (int)!env_.Empty());
   SetEvent(ready_);
   // Scripts are evaluated now for the addresses known at start, so that the
   // transfers find their answer waiting.
@@ -120,7 +121,8 @@ bool SystemProxy::EvaluateScript(const std::string& url, ProxyChoice* choice) {
     *choice = ScriptAnswerToChoice(Narrow(info.lpszProxy), source);
     // A bypass list that comes with the answer still holds.
     UrlParts parts;
-    if (info.lpszProxyBypass && ParseUrl(url, &parts) && BypassMatches(Narrow(info.lpszProxyBypass), parts.host, parts.port))
+    if (info.lpszProxyBypass && ParseUrl(url, &parts) &&
+        BypassMatches(Narrow(info.lpszProxyBypass), parts.host, parts.port))
       choice->proxy.clear();
   } else {
     *choice = ProxyChoice{source, std::string()};

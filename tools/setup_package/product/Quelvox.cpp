@@ -16,8 +16,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = ::BeginPaint(hwnd, &ps);
       RECT rc;
       ::GetClientRect(hwnd, &rc);
-      HFONT font = ::CreateFontW(-36, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0,
-                                 L"Segoe UI");
+      HFONT font =
+          ::CreateFontW(-36, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, CLEARTYPE_QUALITY, 0, L"Segoe UI");
       HGDIOBJ old = ::SelectObject(dc, font);
       ::SetBkMode(dc, TRANSPARENT);
       ::SetTextColor(dc, RGB(0x1f, 0x6f, 0xd0));
@@ -53,8 +53,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = L"QuelvoxDemoProduct";
   if (!::RegisterClassExW(&wc)) return 1;
-  HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"Sonavex", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, 480, 300, nullptr, nullptr, instance, nullptr);
+  HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"Sonavex", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 480,
+                                300, nullptr, nullptr, instance, nullptr);
   if (!hwnd) return 1;
   wchar_t closeMs[32] = L"";
   if (::GetEnvironmentVariableW(L"QV_PRODUCT_CLOSE_MS", closeMs, 32) > 0)
