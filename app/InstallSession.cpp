@@ -3,6 +3,7 @@
 #include "app/InstallProgress.h"
 #include "app/InstallRules.h"
 #include "app/InstallerSettings.h"
+#include "app/PipelineOptions.h"
 #include "download/CDownloader.h"
 #include "install/CDownloadInstaller.h"
 #include "install/ReportCodes.h"
@@ -31,6 +32,7 @@ void CInstallSession::Prepare(CDownloadInstaller& controller, const std::wstring
                               bool quickLaunch) {
   env_.installFolder = folder;
   std::wstring oldUninstaller = env_.KeepOldVersion(folder) ? std::wstring() : env_.oldUninstaller;
+  controller.SetOptions(PipelineOptions(InstallerSettings::Get()));
   controller.Set(InstallerSettings::Get().DownloadUrl, env_.existingFolder, oldUninstaller, folder, desktop,
                  quickLaunch, env_.userIsAdmin, env_.installerElevated);
 }

@@ -19,7 +19,6 @@
 #include <mutex>
 #include <string>
 
-#include "app/InstallerSettings.h"
 #include "download/CDownloader.h"
 #include "download/FileMd5.h"
 #include "utils/TextConvert.h"
@@ -28,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Download(int type, const std::wstring& url, const std::wstring& package) {
+int Download(int type, const std::wstring& url, const std::wstring& package, const DownloadOptions& options) {
   std::mutex lock;
   std::condition_variable done;
   int closing = 0;
@@ -45,7 +44,7 @@ int Download(int type, const std::wstring& url, const std::wstring& package) {
         closing = code;
         done.notify_all();
       },
-      url, package);
+      url, package, options);
   const Clock::time_point start = Clock::now();
   downloader->Start();
   {
@@ -71,8 +70,9 @@ int Md5(const std::wstring& file) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 5 && std::wstring(argv[1]) == L"download") {
-    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) InstallerSettings::Mutable().CurlReady = false;
-    int rc = Download(_wtoi(argv[2]), argv[3], argv[4]);
+    DownloadOptions options;
+    options.curlReady = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    int rc = Download(_wtoi(argv[2]), argv[3], argv[4], options);
     curl_global_cleanup();
     return rc;
   }

@@ -8,8 +8,10 @@
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
 
-CCurlDownloader::CCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath)
-    : CDownloader(report, url, packagePath), client_(url, packagePath, this, &CCurlDownloader::Progress) {
+CCurlDownloader::CCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
+                                 const DownloadOptions& options)
+    : CDownloader(report, url, packagePath, options),
+      client_(url, packagePath, this, &CCurlDownloader::Progress, options.diagnosis) {
   // A part file left by an earlier installer run is not resumed.
   std::remove(Utils::ToNarrow(client_.GetFilePath(true), 0).c_str());
 }

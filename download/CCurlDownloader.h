@@ -13,7 +13,8 @@ class CCurlDownloader : public CDownloader {
  public:
   static constexpr unsigned kRetryPauseMs = 500;
 
-  CCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath);
+  CCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
+                  const DownloadOptions& options = {});
   ~CCurlDownloader() override;
 
   void Start() override;

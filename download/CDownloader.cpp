@@ -8,14 +8,15 @@
 #include "utils/TextConvert.h"
 
 std::unique_ptr<CDownloader> CDownloader::Create(int downloadType, const ReportCallback& report,
-                                                 const std::wstring& url, const std::wstring& packagePath) {
+                                                 const std::wstring& url, const std::wstring& packagePath,
+                                                 const DownloadOptions& options) {
   switch (downloadType) {
     case 2:
-      return std::make_unique<CWinDownloader>(report, url, packagePath);
+      return std::make_unique<CWinDownloader>(report, url, packagePath, options);
     case 3:
-      return std::make_unique<CMTCurlDownloader>(report, url, packagePath);
+      return std::make_unique<CMTCurlDownloader>(report, url, packagePath, options);
     default:
-      return std::make_unique<CCurlDownloader>(report, url, packagePath);
+      return std::make_unique<CCurlDownloader>(report, url, packagePath, options);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "download/DownloadOptions.h"
 #include "utils/ReportCallback.h"
 
 enum DownloadCode : int32_t {
@@ -17,8 +18,9 @@ enum DownloadCode : int32_t {
 
 class CDownloader {
  public:
-  CDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath)
-      : report_(report), url_(url), packagePath_(packagePath) {}
+  CDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
+              const DownloadOptions& options = {})
+      : report_(report), url_(url), packagePath_(packagePath), options_(options) {}
   virtual ~CDownloader() = default;
   CDownloader(const CDownloader&) = delete;
   CDownloader& operator=(const CDownloader&) = delete;
@@ -33,7 +35,7 @@ class CDownloader {
   // 2: the system URL download service, 3: several ranged connections,
   // anything else: one connection.
   static std::unique_ptr<CDownloader> Create(int downloadType, const ReportCallback& report, const std::wstring& url,
-                                             const std::wstring& packagePath);
+                                             const std::wstring& packagePath, const DownloadOptions& options = {});
 
  protected:
   enum class DigestResult { Accepted, Mismatch };
@@ -47,4 +49,5 @@ class CDownloader {
   ReportCallback report_;
   std::wstring url_;
   std::wstring packagePath_;
+  DownloadOptions options_;
 };

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <functional>
 
-#include "app/InstallerSettings.h"
 #include "download/CurlTls.h"
 #include "download/DigestRule.h"
 #include "download/RangeRecord.h"
@@ -68,8 +67,8 @@ unsigned __stdcall RunDetached(void* work) {
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(const ReportCallback& report, const std::wstring& url,
-                                     const std::wstring& packagePath)
-    : CDownloader(report, url, packagePath), packagePathA_(Utils::ToNarrow(packagePath, 0)) {
+                                     const std::wstring& packagePath, const DownloadOptions& options)
+    : CDownloader(report, url, packagePath, options), packagePathA_(Utils::ToNarrow(packagePath, 0)) {
   // No package of an earlier run. The range file and its record stay: the
   // first run resumes them when they belong to the same package.
   std::remove(packagePathA_.c_str());
@@ -270,7 +269,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
   finalUrl_.clear();
   expectedDigest_.clear();
   length_ = 0;
-  if (!InstallerSettings::Get().CurlReady) return false;
+  if (!options_.curlReady) return false;
   CURL* handle = curl_easy_init();
   if (!handle) return false;
   curl_slist* headers = curl_slist_append(nullptr, "Connection: keep-alive");

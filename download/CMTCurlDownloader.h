@@ -47,7 +47,8 @@ class CMTCurlDownloader : public CDownloader {
   // A part whose connection stays silent this long fails its attempt.
   static constexpr long kPartSilenceSeconds = 5;
 
-  CMTCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath);
+  CMTCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
+                    const DownloadOptions& options = {});
   ~CMTCurlDownloader() override;
 
   void Start() override;

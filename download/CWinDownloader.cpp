@@ -65,8 +65,9 @@ HRESULT CWinDownloader::CBindCallback::OnDataAvailable(DWORD, DWORD, FORMATETC*,
 HRESULT CWinDownloader::CBindCallback::OnObjectAvailable(REFIID, IUnknown*) { return E_NOTIMPL; }
 HRESULT CWinDownloader::CBindCallback::GetBindInfoEx(DWORD*, BINDINFO*, DWORD*, DWORD*) { return E_NOTIMPL; }
 
-CWinDownloader::CWinDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath)
-    : CDownloader(report, url, packagePath), worker_(this, L"ABDEF", [](void* self) {
+CWinDownloader::CWinDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
+                               const DownloadOptions& options)
+    : CDownloader(report, url, packagePath, options), worker_(this, L"ABDEF", [](void* self) {
         static_cast<CWinDownloader*>(self)->Download();
         return 0;
       }) {}

@@ -58,7 +58,8 @@ class CWinDownloader : public CDownloader {
     IBinding* binding_ = nullptr;
   };
 
-  CWinDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath);
+  CWinDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
+                 const DownloadOptions& options = {});
   ~CWinDownloader() override;
 
   void Start() override;

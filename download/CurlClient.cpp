@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ReportHooks.h"
 #include "download/CurlTls.h"
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
@@ -43,8 +42,9 @@ std::string NarrowUrl(const std::wstring& url) {
 
 }  // namespace
 
-CurlClient::CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner, ProgressFunction progress)
-    : url_(url), targetPath_(targetPath), owner_(owner), progress_(progress) {}
+CurlClient::CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner, ProgressFunction progress,
+                       DiagnosisCallback diagnosis)
+    : url_(url), targetPath_(targetPath), owner_(owner), progress_(progress), diagnosis_(std::move(diagnosis)) {}
 
 CurlClient::~CurlClient() {
   std::remove(Utils::ToNarrow(GetFilePath(true), 0).c_str());
@@ -88,7 +88,7 @@ std::wstring CurlClient::GetFilePath(bool part) const { return part ? targetPath
 void CurlClient::ReportLengthStatus(long status) {
   wchar_t reason[200];
   swprintf(reason, 200, L"1.获取文件大小的状态码为=%ld；", status);
-  App::ReportTask(L"下载失败原因", 0.0f, reason, App::ReportProperties{{L"AB", L"IN"}});
+  if (diagnosis_) diagnosis_(reason);
 }
 
 CURL* CurlClient::Head(const std::string& url) {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "download/DownloadOptions.h"
 #include "download/Md5.h"
 
 class CurlClient {
@@ -21,7 +22,9 @@ class CurlClient {
   static constexpr double kMinLength = 1048576.0;
   enum : int { kPartFileError = -996, kNoHandle = -997, kNoLength = -998 };
 
-  CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner, ProgressFunction progress);
+  // `diagnosis` hears why a header request found no usable length.
+  CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner, ProgressFunction progress,
+             DiagnosisCallback diagnosis = nullptr);
   ~CurlClient();
   CurlClient(const CurlClient&) = delete;
   CurlClient& operator=(const CurlClient&) = delete;
@@ -61,6 +64,7 @@ class CurlClient {
   void* owner_;
   CURL* transfer_ = nullptr;
   ProgressFunction progress_;
+  DiagnosisCallback diagnosis_;
   double length_ = -1.0;
   int64_t resumeOffset_ = -1;
   int64_t lastProgressSecond_ = 0;

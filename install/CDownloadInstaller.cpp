@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "app/InstallerSettings.h"
 #include "download/CDownloader.h"
 #include "download/PackageTrust.h"
 #include "install/InstallRunner.h"
@@ -31,14 +30,15 @@ void DeletePackage(const std::wstring& path) {
 
 CDownloadInstaller::CDownloadInstaller(ReportCallback windowCallback, const std::wstring& url,
                                        const std::wstring& oldUninstaller, const std::wstring& installFolder,
-                                       bool desktop, bool quickLaunch, bool userAdmin)
+                                       bool desktop, bool quickLaunch, bool userAdmin, const InstallOptions& options)
     : url_(url),
       oldUninstaller_(oldUninstaller),
       installFolder_(installFolder),
       desktop_(desktop),
       quickLaunch_(quickLaunch),
       userAdmin_(userAdmin),
-      window_(std::move(windowCallback)) {}
+      window_(std::move(windowCallback)),
+      options_(options) {}
 
 CDownloadInstaller::~CDownloadInstaller() {
   {
@@ -91,7 +91,7 @@ void CDownloadInstaller::Forward(int32_t code, double value, const std::wstring&
 
 void CDownloadInstaller::Start() {
   packagePath_ = PackagePathFor(installFolder_);
-  const int type = InstallerSettings::Get().DownloadType;
+  const int type = options_.downloadType;
   UTILS_LOG(L"DL_TYPE=%d\r\n", type);
   // The stage handlers: each report goes to the window first, then moves
   // the installation on.
@@ -182,7 +182,7 @@ void CDownloadInstaller::Start() {
   // progress page that cannot be closed.
   if (!downloader_ || downloader_->IsSpent()) {
     downloader_.reset();
-    downloader_ = CDownloader::Create(type, onDownload, url_, packagePath_);
+    downloader_ = CDownloader::Create(type, onDownload, url_, packagePath_, options_.download);
   }
   if (!installer_) {
     installer_ = std::make_unique<InstallRunner>(onInstall, L"\"" + packagePath_ + L"\"", installFolder_, quickLaunch_,
@@ -193,6 +193,7 @@ void CDownloadInstaller::Start() {
   installer_->SetQuickLaunch(quickLaunch_);
   installer_->SetUserAdmin(userAdmin_);
   installer_->SetTokenAdmin(tokenAdmin_);
+  installer_->SetInstCmd(options_.instCmd);
 
   if (!oldUninstaller_.empty() && GetFileAttributesW(oldUninstaller_.c_str()) != INVALID_FILE_ATTRIBUTES) {
     const std::wstring copy = UninstallerCopyPath();

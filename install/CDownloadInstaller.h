@@ -10,6 +10,7 @@
 
 #include "download/PackageHold.h"
 #include "download/PublisherPin.h"
+#include "install/InstallOptions.h"
 #include "utils/ReportCallback.h"
 
 class CDownloader;
@@ -19,13 +20,17 @@ class UninstallRunner;
 class CDownloadInstaller {
  public:
   CDownloadInstaller(ReportCallback windowCallback, const std::wstring& url, const std::wstring& oldUninstaller,
-                     const std::wstring& installFolder, bool desktop, bool quickLaunch, bool userAdmin);
+                     const std::wstring& installFolder, bool desktop, bool quickLaunch, bool userAdmin,
+                     const InstallOptions& options = {});
   ~CDownloadInstaller();
   CDownloadInstaller(const CDownloadInstaller&) = delete;
   CDownloadInstaller& operator=(const CDownloadInstaller&) = delete;
 
   void Set(const std::wstring& url, const std::wstring& installedFolder, const std::wstring& oldUninstaller,
            const std::wstring& installFolder, bool desktop, bool quickLaunch, bool userAdmin, bool tokenAdmin);
+  // The settings' share of the next Start. The download type takes effect
+  // when the downloader is made (the first Start, or after a spent one).
+  void SetOptions(const InstallOptions& options) { options_ = options; }
   // Runs on the caller's thread and returns; the work goes on on the
   // components' worker threads.
   void Start();
@@ -71,6 +76,7 @@ class CDownloadInstaller {
   bool userAdmin_;
   bool tokenAdmin_ = false;
   ReportCallback window_;
+  InstallOptions options_;
   std::vector<PublisherPin> pins_ = PublisherPins::BuiltIn();
   PackageHold packageHold_;
 };

@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "app/InstallerSettings.h"
 #include "install/ChildOutputReader.h"
 #include "install/ReportCodes.h"
 #include "install/RunnerCommandLine.h"
@@ -42,8 +41,8 @@ void InstallRunner::Report(int32_t code, double value, const std::wstring& text)
 }
 
 void InstallRunner::Start() {
-  std::wstring commandLine = BuildInstallCommandLine(packagePath_, installFolder_, userAdmin_, tokenAdmin_, desktop_,
-                                                     quickLaunch_, InstallerSettings::Instance().InstCmd);
+  std::wstring commandLine =
+      BuildInstallCommandLine(packagePath_, installFolder_, userAdmin_, tokenAdmin_, desktop_, quickLaunch_, instCmd_);
   thread_.reset();  // waits for an earlier run
   commandLine_ = std::move(commandLine);
   thread_.reset(new Utils::Thread(this, L"ABDEF", [](void* self) { return static_cast<InstallRunner*>(self)->Run(); }));

@@ -33,6 +33,8 @@ class InstallRunner {
   void SetQuickLaunch(bool on) { quickLaunch_ = on; }
   void SetUserAdmin(bool on) { userAdmin_ = on; }
   void SetTokenAdmin(bool on) { tokenAdmin_ = on; }
+  // Appended to the package's command line (the InstCmd setting).
+  void SetInstCmd(const std::wstring& extra) { instCmd_ = extra; }
 
   const std::wstring& CommandLine() const { return commandLine_; }
   int32_t CodePage() const { return decoder_.CodePage(); }
@@ -46,6 +48,7 @@ class InstallRunner {
   std::wstring packagePath_;
   std::wstring installFolder_;
   std::wstring commandLine_;
+  std::wstring instCmd_;
   bool quickLaunch_;
   bool desktop_;
   bool userAdmin_;

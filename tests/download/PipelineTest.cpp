@@ -15,7 +15,6 @@
 #include <sstream>
 
 #include "DownloadFixture.h"
-#include "app/InstallerSettings.h"
 #include "download/TrustDecision.h"
 #include "install/CDownloadInstaller.h"
 #include "support/DebugChannel.h"
@@ -295,8 +294,6 @@ TEST(Pipeline, EveryDownloadTypeChecksTheSignature) {
 
 TEST(Controller, ARefusedPackageIsGoneBeforeTheWindowHearsOfIt) {
   curl_global_init(CURL_GLOBAL_ALL);
-  InstallerSettings::Mutable().DownloadType = 1;
-  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
   std::wstring folder = ScratchFolder(L"ctl_trust");
   const std::wstring package = folder + L"\\__Package_Quelvox.exe";
   std::mutex lock;
@@ -337,8 +334,6 @@ TEST(Controller, TheCheckedPackageCannotBeSwappedBeforeItsRunEnds) {
   // What was checked is what runs: from the check until the package's run
   // has ended, nobody can write, rename or delete the package.
   curl_global_init(CURL_GLOBAL_ALL);
-  InstallerSettings::Mutable().DownloadType = 1;
-  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
   std::wstring folder = ScratchFolder(L"ctl_hold");
   const std::wstring package = folder + L"\\__Package_Quelvox.exe";
   const std::wstring scenario = ScratchFolder(L"ctl_hold_scenario") + L"\\slow_install.txt";
@@ -378,8 +373,6 @@ TEST(Pipeline, UsageError) { EXPECT_EQ(RunPipeline(L"-downloadtype=1").exitCode,
 
 TEST(Controller, PackagePathAndTheRememberedPackage) {
   curl_global_init(CURL_GLOBAL_ALL);
-  InstallerSettings::Mutable().DownloadType = 1;
-  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
   EXPECT_EQ(CDownloadInstaller::PackagePathFor(L"D:\\Apps\\X"), L"D:\\Apps\\X\\__Package_Quelvox.exe");
 
   std::wstring a = ScratchFolder(L"ctl_a"), b = ScratchFolder(L"ctl_b");
@@ -422,7 +415,6 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
   // The window may close at any stage, and destroying it destroys the
   // controller while a runner or the downloader is still at work.
   curl_global_init(CURL_GLOBAL_ALL);
-  InstallerSettings::Mutable().IsEnableAppTelemetry = false;
   std::wstring folder = ScratchFolder(L"ctl_close");
 
   // The old version's uninstaller is still running when the controller goes
@@ -434,7 +426,6 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
   const std::wstring scenario = folder + L"\\slow_uninstall.txt";
   WriteBytes(scenario, "line Encode=UTF8\nline Progress=0.5\nsleep 2000\nline State=Success\n");
   SetEnvironmentVariableW(L"QV_UNINST_SCENARIO", scenario.c_str());
-  InstallerSettings::Mutable().DownloadType = 1;
   Recorder rec;
   {
     CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
@@ -451,10 +442,11 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
   // During a slowed-down download, with each kind of curl downloader: the
   // transfers stop, and nothing is reported once the controller is gone.
   for (int type : {1, 3}) {
-    InstallerSettings::Mutable().DownloadType = type;
     rec.Clear();
     {
-      CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
+      InstallOptions options;
+      options.downloadType = type;
+      CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true, options);
       controller.Set(PackageUrl("rate=200000&t=ctl_close_dl" + std::to_string(type)), L"", L"", folder, true, true,
                      true, true);
       controller.Start();
@@ -465,6 +457,5 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
     EXPECT_EQ(rec.All().size(), seen) << type;
     for (const Report& r : rec.All()) EXPECT_TRUE(r.code == 1001 || r.code == 1002) << type << ": " << r.code;
   }
-  InstallerSettings::Mutable().DownloadType = 1;
   curl_global_cleanup();
 }

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "RunnerFixture.h"
-#include "app/InstallerSettings.h"
 #include "support/DebugChannel.h"
 #include "install/ReportCodes.h"
 #include "utils/TextConvert.h"
@@ -192,7 +191,6 @@ TEST(InstallRunner, CommandLineReachesThePackageWithInstCmdAndBlanks) {
       {L"-channel=test", false, L" -ssc=true -channel=test"},
   };
   for (auto& c : cases) {
-    InstallerSettings::Mutable().InstCmd = c.instCmd;
     std::wstring tail = c.expectedTail;
     for (size_t p; (p = tail.find(L"FOLDER")) != std::wstring::npos;) tail.replace(p, 6, folder);
     std::wstring expected =
@@ -204,13 +202,13 @@ TEST(InstallRunner, CommandLineReachesThePackageWithInstCmdAndBlanks) {
       runner.SetInstallFolder(c.withFolder ? folder : L"");
       runner.SetDesktop(false);
       runner.SetTokenAdmin(false);
+      runner.SetInstCmd(c.instCmd);
       runner.Start();
       EXPECT_EQ(runner.CommandLine(), expected);
     }
     EXPECT_EQ(Utils::ToWide(ReadUtf8File(temp / L"cmdline.txt"), CP_UTF8), expected);
     EXPECT_EQ(reports.All(), AfterStart({{INSTALL_SUCCESS, 1.0, L""}}));
   }
-  InstallerSettings::Mutable().InstCmd.clear();
 }
 
 TEST(InstallRunner, SecondStartWaitsAndTheCodePageCarriesOver) {

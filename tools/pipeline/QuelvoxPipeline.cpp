@@ -27,6 +27,7 @@
 
 #include "app/InstallProgress.h"
 #include "app/InstallerSettings.h"
+#include "app/PipelineOptions.h"
 #include "app/ReportHooks.h"
 #include "app/TransferSetup.h"
 #include "install/CDownloadInstaller.h"
@@ -147,6 +148,7 @@ int wmain() {
         L"", L"", L"", true, true, true);
     // The administrator answers the window hands over, for the package's
     // "-adminact=" and "-authorizationact=".
+    controller.SetOptions(App::PipelineOptions(s));
     controller.Set(s.DownloadUrl, L"", sw[L"olduninstaller"], folder, desktop, quickLaunch,
                    Utils::IsUserAdmin(Utils::GetSessionUserName()), Utils::IsTokenAdmin());
     controller.Start();
