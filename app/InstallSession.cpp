@@ -6,7 +6,7 @@
 #include "app/PipelineOptions.h"
 #include "download/CDownloader.h"
 #include "install/CDownloadInstaller.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "utils/CreateDirectories.h"
 #include "utils/DebugPrint.h"
 

@@ -14,7 +14,7 @@
 #include "app/UiText.h"
 #include "install/CDownloadInstaller.h"
 #include "download/CDownloader.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "utils/CreateDirectories.h"
 #include "utils/DebugPrint.h"
 #include "utils/HardDiskManager.h"
@@ -219,7 +219,7 @@ void CMainWnd::OnButtonClick(NotifyMessage& msg) {
     if (productOpened_) return;
     productOpened_ = true;
     App::ReportClick(session_.Ab(), L"立即体验");
-    if (session_.startStyle == 2) env_.LaunchProduct(hwnd);
+    if (session_.startStyle == STARTUP_USER) env_.LaunchProduct(hwnd);
     CloseWindow();
   } else if (name == L"ableftBtn" || name == L"abrightBtn") {
     StepCarousel(name == L"ableftBtn" ? -1 : 1);
@@ -448,7 +448,7 @@ void CMainWnd::OnInstallSucceeded() {
     softNameLbl_->SetVisible(true);
   }
   ShowPage(kFinished);
-  if (session_.startStyle == 1) env_.LaunchProduct(GetHWND());
+  if (session_.startStyle == STARTUP_AUTO) env_.LaunchProduct(GetHWND());
   CControlUI* root = Manager().GetRoot();
   if (session_.foregroundDelay) Manager().StartControlTimer(root, kForegroundTimer, session_.foregroundDelay);
   if (session_.closeDelay) Manager().StartControlTimer(root, kCloseTimer, session_.closeDelay);

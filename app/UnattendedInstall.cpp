@@ -11,7 +11,7 @@
 #include "app/InstallSession.h"
 #include "app/InstallerSettings.h"
 #include "install/CDownloadInstaller.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "download/CDownloader.h"
 #include "download/TrustDecision.h"
 #include "utils/DebugPrint.h"

@@ -58,7 +58,7 @@ void CCurlDownloader::Progress(void* owner, double speed, double, double percent
 }
 
 int CCurlDownloader::dlThreadFun() {
-  Report(DL_CODE_START, 1.0, L"");
+  Report(DL_CODE_START, DL_START_VALUE, L"");
   RetryBudget budget;
   int result = client_.Start();
   while (result != 0) {
@@ -77,12 +77,12 @@ int CCurlDownloader::dlThreadFun() {
   // it is an older file, not this download: never a success.
   if (!client_.PartRenamed()) digest = DigestResult::Mismatch;
   if (digest == DigestResult::Accepted) {
-    Report(DL_CODE_SUCCESS, 0, L"LibCurl");
+    Report(DL_CODE_SUCCESS, DL_SUCCESS_VALUE, L"LibCurl");
   } else if (retried_) {
-    Report(DL_CODE_FAIL, 0, L"LibCurl");
+    Report(DL_CODE_FAIL, DL_FAIL_WITHOUT_CODE, L"LibCurl");
   } else {
     retried_ = true;
-    Report(DL_CODE_RETRY, 0, L"LibCurl");
+    Report(DL_CODE_RETRY, DL_FAIL_WITHOUT_CODE, L"LibCurl");
   }
   return 0;
 }

@@ -6,15 +6,7 @@
 
 #include "download/DownloadOptions.h"
 #include "utils/ReportCallback.h"
-
-enum DownloadCode : int32_t {
-  DL_CODE_START = 1001,       // value 1.0, empty text
-  DL_CODE_PROGRESS = 1002,    // fraction done
-  DL_CODE_SUCCESS = 1003,     // value 0, "LibCurl" or "URLDownloadToFile"
-  DL_CODE_FAIL = 1004,        // final; value = failure code
-  DL_CODE_RETRY = 1005,       // owner calls Start() again on the same object
-  DL_CODE_MD5_NOTICE = 1006,  // a notice about the digest check
-};
+#include "utils/ReportCodes.h"
 
 class CDownloader {
  public:

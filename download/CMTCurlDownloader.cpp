@@ -183,7 +183,7 @@ void CMTCurlDownloader::Start() {
 }
 
 void CMTCurlDownloader::Start_Down() {
-  Report(DL_CODE_START, 1.0, L"");
+  Report(DL_CODE_START, DL_START_VALUE, L"");
   UTILS_LOG(L"start download\r\n");
   const std::string url = Utils::ToNarrow(url_, url_.compare(0, 8, L"file:///") == 0 ? 0 : 65001);
 
@@ -195,7 +195,7 @@ void CMTCurlDownloader::Start_Down() {
 
   if (finalUrl_.empty() || length_ < kMinLength) {
     if (!getRealDownloadUrl(url)) {
-      Report(DL_CODE_FAIL, 0, L"LibCurl");
+      Report(DL_CODE_FAIL, DL_FAIL_WITHOUT_CODE, L"LibCurl");
       return;
     }
   }
@@ -227,13 +227,13 @@ void CMTCurlDownloader::Start_Down() {
     node->handle = curl_easy_init();
     node->url = finalUrl_;
     if (!fileReady) {
-      node->status = -2;
+      node->status = kPartNoFile;
     } else if (node->lastOffset < node->nextOffset) {
       node->status = 0;
     } else {
-      node->status = -1;
+      node->status = kPartToDo;
       node->file = OpenShared(RangeFilePath(), GENERIC_WRITE, OPEN_EXISTING);
-      if (node->file == INVALID_HANDLE_VALUE) node->status = -2;
+      if (node->file == INVALID_HANDLE_VALUE) node->status = kPartNoFile;
     }
     ranges.push_back(RangeDigest::Range{node->startOffset, int64_t(node->lastOffset) + 1, node->nextOffset});
     parts_.push_back(std::move(node));
@@ -250,13 +250,13 @@ void CMTCurlDownloader::Start_Down() {
     runningParts_ = 1;  // the launch itself, released below
   }
   for (auto& node : parts_) {
-    if (node->status != -1) continue;
+    if (node->status != kPartToDo) continue;
     {
       std::lock_guard<std::mutex> hold(partsLock_);
       ++runningParts_;
     }
     DownloadPartNode* part = node.get();
-    // A part without a thread stays undone (-1) and fails the run; the
+    // A part without a thread stays undone (kPartToDo) and fails the run; the
     // finishing thread must not wait for it.
     if (!StartDetached([part]() { downloadThreadFun(part); })) PartEnded();
     Sleep(kPartStartGapMs);
@@ -447,7 +447,7 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
     if (!placed) {
       // The range file could not become the package: a failed run.
       DeleteFileW(package.c_str());
-      firstFailure = -2;
+      firstFailure = kPartNoFile;
     } else {
       DigestResult digest =
           CheckDigest(finalUrl_, L"mtcurl获取url-md5失败", L"mtcurl文件md5校验失败", firstFailure, computed);
@@ -456,17 +456,17 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
         ReleaseNodes();
         if (retried_) {
           UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
-          Report(DL_CODE_FAIL, 0, L"LibCurl");
+          Report(DL_CODE_FAIL, DL_FAIL_WITHOUT_CODE, L"LibCurl");
         } else {
           retried_ = true;
           UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
-          Report(DL_CODE_RETRY, 0, L"LibCurl");
+          Report(DL_CODE_RETRY, DL_FAIL_WITHOUT_CODE, L"LibCurl");
         }
         return;
       }
       UTILS_LOG(L"finish recv\r\n");
       ReleaseNodes();
-      Report(DL_CODE_SUCCESS, 0, L"LibCurl");
+      Report(DL_CODE_SUCCESS, DL_SUCCESS_VALUE, L"LibCurl");
       return;
     }
   }

@@ -22,6 +22,9 @@
 
 class CMTCurlDownloader;
 
+constexpr int kPartToDo = static_cast<int>(DL_FAIL_PART_UNDONE);
+constexpr int kPartNoFile = static_cast<int>(DL_FAIL_RANGE_FILE);
+
 struct DownloadPartNode {
   HANDLE file = INVALID_HANDLE_VALUE;  // this part's own handle on the range file
   size_t index = 0;
@@ -30,7 +33,9 @@ struct DownloadPartNode {
   int32_t lastOffset = 0;              // the part's last byte, inclusive
   CURL* handle = nullptr;
   std::string url;
-  int status = -1;  // 0 complete, -1 to do, -2 range file unusable, else the last curl code
+  // 0 complete, kPartToDo, kPartNoFile (the range file is unusable), else the
+  // last curl code; the first failing part's status is the run's report value.
+  int status = kPartToDo;
   std::atomic<int64_t> byteCount{0};
   CMTCurlDownloader* owner = nullptr;
   int32_t attemptStart = 0;  // first byte asked for by the running attempt

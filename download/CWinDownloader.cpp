@@ -134,7 +134,7 @@ HRESULT CWinDownloader::DownloadOnce(const std::wstring& url) {
 
 void CWinDownloader::Download() {
   HRESULT com = CoInitialize(nullptr);
-  report_(DL_CODE_START, 1.0, L"");
+  report_(DL_CODE_START, DL_START_VALUE, L"");
   const std::wstring url = url_.compare(0, 8, L"file:///") == 0 ? url_ : Utils::UrlEncode(url_);
   for (int attempt = 1; attempt <= kAttempts && !closing_; ++attempt) {
     HRESULT hr = DownloadOnce(url);
@@ -142,7 +142,7 @@ void CWinDownloader::Download() {
     if (SUCCEEDED(hr)) hr = PackageReadable();
     if (SUCCEEDED(hr)) {
       finished_ = true;
-      if (!closing_) report_(DL_CODE_SUCCESS, 0, L"URLDownloadToFile");
+      if (!closing_) report_(DL_CODE_SUCCESS, DL_SUCCESS_VALUE, L"URLDownloadToFile");
       break;
     }
     if (!Pause(kRetryPauseMs)) break;

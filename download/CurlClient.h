@@ -13,6 +13,7 @@
 
 #include "download/DownloadOptions.h"
 #include "download/Md5.h"
+#include "utils/ReportCodes.h"
 
 class CurlClient {
  public:
@@ -20,7 +21,12 @@ class CurlClient {
   using ProgressFunction = void (*)(void* owner, double speed, double reserved, double percent);
 
   static constexpr double kMinLength = 1048576.0;
-  enum : int { kPartFileError = -996, kNoHandle = -997, kNoLength = -998 };
+  // Start()'s own failures: the report values of the same names.
+  enum : int {
+    kPartFileError = static_cast<int>(DL_FAIL_PART_FILE),
+    kNoHandle = static_cast<int>(DL_FAIL_NO_HANDLE),
+    kNoLength = static_cast<int>(DL_FAIL_NO_LENGTH),
+  };
 
   // `diagnosis` hears why a header request found no usable length.
   CurlClient(const std::wstring& url, const std::wstring& targetPath, void* owner, ProgressFunction progress,

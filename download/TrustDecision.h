@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "download/PublisherPin.h"
+#include "utils/ReportCodes.h"
 
-enum TrustVerdict : int32_t {
-  TRUST_OK = 0,
-  DL_FAIL_NOT_SIGNED = 7001,          // no Authenticode signature at all
-  DL_FAIL_SIGNATURE_BROKEN = 7002,    // signed, but the file or the signature was changed
-  DL_FAIL_UNTRUSTED_CHAIN = 7003,     // the signer's chain does not end in a trusted root, or is incomplete
-  DL_FAIL_WRONG_PUBLISHER = 7004,     // a valid signature by a publisher the build does not pin
-  DL_FAIL_PACKAGE_UNREADABLE = 7005,  // the package could not be opened
-};
-
-// True for the 1004 values above (a refused package, not a failed transfer).
+// True for the 1004 values DL_FAIL_NOT_SIGNED ... DL_FAIL_PACKAGE_UNREADABLE
+// (a refused package, not a failed transfer).
 bool IsTrustRefusal(double failValue);
 // "DL_FAIL_NOT_SIGNED" ... ; "TRUST_OK"; empty for other values.
 const wchar_t* TrustVerdictName(int32_t verdict);

@@ -5,7 +5,7 @@
 #include "download/CDownloader.h"
 #include "download/PackageTrust.h"
 #include "install/InstallRunner.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "install/UninstallRunner.h"
 #include "utils/DebugPrint.h"
 #include "utils/SystemQueries.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "install/ChildOutputReader.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "install/RunnerCommandLine.h"
 #include "install/SystemDecode.h"
 #include "utils/DebugPrint.h"
@@ -98,6 +98,6 @@ int InstallRunner::Run() {
   ::WaitForSingleObject(process_->processInfo.hProcess, INFINITE);
   process_->Close();
   process_.reset();
-  if (!decisive) Report(INSTALL_SUCCESS, 1.0, L"");
+  if (!decisive) Report(INSTALL_SUCCESS, IST_SUCCESS_NO_STATE, L"");
   return 0;
 }

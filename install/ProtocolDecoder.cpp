@@ -5,7 +5,7 @@
 #include <cwctype>
 #include <utility>
 
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 
 using namespace InstallCodes;
 
@@ -155,11 +155,11 @@ int ProtocolDecoder::ParseInstallLine(const std::wstring& line) {
   } else if (Key(line, L"State=", v)) {
     std::wstring state = Trim(Text(line, v));
     if (state == L"Success") {
-      Report(INSTALL_SUCCESS, 0, L"");
+      Report(INSTALL_SUCCESS, IST_SUCCESS_STATE, L"");
       return kSuccess;
     }
     if (state == L"Fail") {
-      Report(IST_CODE_FAIL, 0, L"安装包安装失败");
+      Report(IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败");
       return kFailed;
     }
   } else if (Key(line, L"InstallVersion=", v)) {
@@ -174,7 +174,7 @@ int ProtocolDecoder::ParseInstallLine(const std::wstring& line) {
   } else if (Key(line, L"UninstEp=", v)) {
     Report(IST_INFO_UNINST_EP, 0, Text(line, v));
   } else if (Key(line, L"Error=", v)) {
-    Report(IST_CODE_FAIL, 1000.0, Text(line, v));
+    Report(IST_CODE_FAIL, IST_FAIL_ERROR_LINE, Text(line, v));
     return kFailed;
   } else if (Key(line, L"TopShowDetention=", v)) {
     Report(IST_INFO_TOP_SHOW_DETENTION, static_cast<double>(static_cast<uint32_t>(ScanInt(line, v))), L"");
@@ -184,7 +184,7 @@ int ProtocolDecoder::ParseInstallLine(const std::wstring& line) {
     Report(IST_INFO_START_URL, 0, Text(line, v));
   } else if (Key(line, L"StartupStyle=", v)) {
     std::wstring style = Trim(Text(line, v));
-    double value = style == L"AutoStartup" ? 1 : style == L"UserStartup" ? 2 : 0;
+    double value = style == L"AutoStartup" ? STARTUP_AUTO : style == L"UserStartup" ? STARTUP_USER : STARTUP_NONE;
     Report(IST_INFO_STARTUP_STYLE, value, L"");
   } else if (Key(line, L"Encode=", v)) {
     std::wstring encoding = Trim(Text(line, v));
@@ -205,16 +205,16 @@ int ProtocolDecoder::ParseUninstallLine(const std::wstring& line) {
   if (Key(line, L"Progress=", v)) {
     Report(UNIST_CODE_PROGRESS, ScanDouble(line, v), L"");
   } else if (Key(line, L"Error=", v)) {
-    Report(UNIST_CODE_ERROR, 0, Text(line, v));
+    Report(UNIST_CODE_ERROR, UNIST_ERROR_VALUE, Text(line, v));
     return kFailed;
   } else if (Key(line, L"State=", v)) {
     std::wstring state = Trim(Text(line, v));
     if (state == L"Success") {
-      Report(UNIST_CODE_SUCCESS, 0, L"");
+      Report(UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L"");
       return kSuccess;
     }
     if (state == L"Fail") {
-      Report(UNIST_CODE_ERROR, 0, L"安装包卸载失败");
+      Report(UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"安装包卸载失败");
       return kFailed;
     }
   } else if (Key(line, L"Encode=", v)) {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "install/ChildOutputReader.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "install/RunnerCommandLine.h"
 #include "install/SystemDecode.h"
 #include "utils/DebugPrint.h"
@@ -79,6 +79,6 @@ int UninstallRunner::Run() {
   ::WaitForSingleObject(process_->processInfo.hProcess, INFINITE);
   process_->Close();
   process_.reset();
-  if (!decisive) Report(UNIST_CODE_SUCCESS, 1.0, L"");
+  if (!decisive) Report(UNIST_CODE_SUCCESS, UNIST_SUCCESS_NO_STATE, L"");
   return 0;
 }

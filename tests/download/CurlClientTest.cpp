@@ -111,15 +111,15 @@ TEST(CurlDownloader, AnOldPackageThatCannotBeReplacedIsNoSuccess) {
   CCurlDownloader dl(rec.Callback(), Url("blob-2000014.bin", "digest=short&t=curl_locked"), package);
   dl.Start();
   ASSERT_TRUE(rec.WaitClosing(kWait));
-  EXPECT_EQ(rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
+  EXPECT_EQ(rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY}));
   // The retry resumes a part file that is already complete; however the
   // server and the library answer that, the run ends in failure.
   rec.Clear();
   dl.Start();
   ASSERT_TRUE(rec.WaitClosing(kWait));
-  EXPECT_EQ(rec.Codes().front(), 1001);
-  EXPECT_EQ(rec.Codes().back(), 1004);
-  EXPECT_EQ(rec.Count(1003), 0);
+  EXPECT_EQ(rec.Codes().front(), DL_CODE_START);
+  EXPECT_EQ(rec.Codes().back(), DL_CODE_FAIL);
+  EXPECT_EQ(rec.Count(DL_CODE_SUCCESS), 0);
   EXPECT_EQ(rec.All().back().text, L"LibCurl");
   CloseHandle(held);
   EXPECT_EQ(SizeOf(package), 4096);  // the old file was never reported as the package

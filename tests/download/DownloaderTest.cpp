@@ -33,9 +33,9 @@ std::string Md5Of(const std::wstring& path) { return Utils::FileMd5(Utils::ToNar
 // Every run opens with 1001 and ends with exactly one closing report.
 void ExpectWellFormedRun(const std::vector<int32_t>& codes) {
   ASSERT_FALSE(codes.empty());
-  EXPECT_EQ(codes.front(), 1001);
+  EXPECT_EQ(codes.front(), DL_CODE_START);
   int closing = 0;
-  for (int32_t c : codes) closing += (c == 1003 || c == 1004 || c == 1005);
+  for (int32_t c : codes) closing += (c == DL_CODE_SUCCESS || c == DL_CODE_FAIL || c == DL_CODE_RETRY);
   EXPECT_EQ(closing, 1);
 }
 
@@ -68,7 +68,7 @@ TEST(CurlDownloader, DownloadsChecksAndRenamesThePartFile) {
   DlRun<CCurlDownloader> run(L"curl_ok", Url("blob-2000000.bin", "t=curl_ok"));
   ASSERT_TRUE(run.Go());
   ExpectWellFormedRun(run.rec.Codes());
-  EXPECT_EQ(run.Last().code, 1003);
+  EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
   EXPECT_EQ(run.Last().text, L"LibCurl");
   EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-2000000.bin"));
   EXPECT_FALSE(Exists(run.package + L".part"));
@@ -86,7 +86,7 @@ TEST(CurlDownloader, ResumesThePartFileAfterDroppedConnections) {
   // resuming where the previous one stopped.
   DlRun<CCurlDownloader> run(L"curl_resume", Url("blob-2000001.bin", "drop=700000&t=curl_resume"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.Last().code, 1003);
+  EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
   EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-2000001.bin"));
   std::vector<std::string> ranges;
   for (const std::string& line : Journal("t=curl_resume"))
@@ -100,13 +100,13 @@ TEST(CurlDownloader, ResumesAPartFileLeftByAnEarlierAttempt) {
   // earlier installer run, which construction removes) is resumed.
   DlRun<CCurlDownloader> run(L"curl_part", Url("blob-2000002.bin", "drop=300000&drops=1&t=curl_part"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.Last().code, 1003);
+  EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
   auto lines = Journal("t=curl_part");
   ASSERT_GE(lines.size(), 2u);
   EXPECT_NE(lines.back().find("bytes=300000-"), std::string::npos) << lines.back();
   // The first progress report after the resume already counts the earlier bytes.
   for (const Report& r : run.rec.All()) {
-    if (r.code == 1002) {
+    if (r.code == DL_CODE_PROGRESS) {
       EXPECT_GT(r.value, 0.0);
     }
   }
@@ -127,8 +127,8 @@ TEST(CurlDownloader, SixAttemptsForServerErrorsThenFail) {
   QvTest::DebugChannel log;
   DlRun<CCurlDownloader> run(L"curl_500", Url("blob-2000004.bin", "get500=1&t=curl_500"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
-  EXPECT_EQ(run.Last().value, 22);
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+  EXPECT_EQ(run.Last().value, CURLE_HTTP_RETURNED_ERROR);
   EXPECT_EQ(run.Last().text, L"LibCurl");
   int gets = 0;
   for (const std::string& line : Journal("t=curl_500")) gets += line.rfind("GET /files/", 0) == 0;
@@ -142,8 +142,8 @@ TEST(CurlDownloader, TwelveAttemptsWhenEveryTransferEndsEarly) {
   // 50000 bytes per attempt never completes a 2 MB file within the budget.
   DlRun<CCurlDownloader> run(L"curl_18", Url("blob-2000005.bin", "drop=50000&t=curl_18"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.Last().code, 1004);
-  EXPECT_EQ(run.Last().value, 18);
+  EXPECT_EQ(run.Last().code, DL_CODE_FAIL);
+  EXPECT_EQ(run.Last().value, CURLE_PARTIAL_FILE);
   int gets = 0;
   for (const std::string& line : Journal("t=curl_18")) gets += line.rfind("GET /files/", 0) == 0;
   EXPECT_EQ(gets, 12);
@@ -153,12 +153,12 @@ TEST(CurlDownloader, TwelveAttemptsWhenEveryTransferEndsEarly) {
 TEST(CurlDownloader, LengthCheckAtOneMebibyte) {
   DlRun<CCurlDownloader> exact(L"curl_1m", Url("blob-1048576.bin", "t=curl_1m"));
   ASSERT_TRUE(exact.Go());
-  EXPECT_EQ(exact.Last().code, 1003);
+  EXPECT_EQ(exact.Last().code, DL_CODE_SUCCESS);
 
   DlRun<CCurlDownloader> small(L"curl_small", Url("blob-1048575.bin", "t=curl_small"));
   ASSERT_TRUE(small.Go());
-  EXPECT_EQ(small.Last().code, 1004);
-  EXPECT_EQ(small.Last().value, -998);
+  EXPECT_EQ(small.Last().code, DL_CODE_FAIL);
+  EXPECT_EQ(small.Last().value, DL_FAIL_NO_LENGTH);
   int gets = 0;
   for (const std::string& line : Journal("t=curl_small")) gets += line.rfind("GET ", 0) == 0;
   EXPECT_EQ(gets, 0);  // no body request
@@ -167,8 +167,8 @@ TEST(CurlDownloader, LengthCheckAtOneMebibyte) {
 TEST(CurlDownloader, HeadNotFoundGivesNoLength) {
   DlRun<CCurlDownloader> run(L"curl_404", Url("blob-2000006.bin", "head404=1&t=curl_404"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.Last().code, 1004);
-  EXPECT_EQ(run.Last().value, -998);
+  EXPECT_EQ(run.Last().code, DL_CODE_FAIL);
+  EXPECT_EQ(run.Last().value, DL_FAIL_NO_LENGTH);
 }
 
 TEST(CurlDownloader, DigestNoticesAndTheSingleRetry) {
@@ -177,9 +177,18 @@ TEST(CurlDownloader, DigestNoticesAndTheSingleRetry) {
     std::vector<int32_t> first, second;
     const wchar_t* notice;
   } cases[] = {
-      {"digest=upper&t=curl_upper", {1001, 1006, 1005}, {1001, 1006, 1004}, L"curl文件md5校验失败"},
-      {"digest=wrong&t=curl_wrong", {1001, 1006, 1005}, {1001, 1006, 1004}, L"curl文件md5校验失败"},
-      {"digest=short&t=curl_short", {1001, 1006, 1003}, {1001, 1006, 1003}, L"curl获取url-md5失败"},
+      {"digest=upper&t=curl_upper",
+       {DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY},
+       {DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_FAIL},
+       L"curl文件md5校验失败"},
+      {"digest=wrong&t=curl_wrong",
+       {DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY},
+       {DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_FAIL},
+       L"curl文件md5校验失败"},
+      {"digest=short&t=curl_short",
+       {DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_SUCCESS},
+       {DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_SUCCESS},
+       L"curl获取url-md5失败"},
   };
   for (const Case& c : cases) {
     DlRun<CCurlDownloader> run(L"curl_digest", Url("blob-2000007.bin", c.query));
@@ -201,12 +210,13 @@ TEST(CurlDownloader, RetryAskedFromInsideTheReportRunsOnceMore) {
   dl = std::make_unique<CCurlDownloader>(
       [&](int32_t code, double value, const std::wstring& text) {
         inner(code, value, text);
-        if (code == 1005) dl->Start();
+        if (code == DL_CODE_RETRY) dl->Start();
       },
       Url("blob-2000007.bin", "digest=upper&t=curl_reentry"), folder + L"\\__Package_Quelvox.exe");
   dl->Start();
-  ASSERT_TRUE(rec.WaitClosing(kWait, {1004}));
-  EXPECT_EQ(rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005, 1001, 1006, 1004}));
+  ASSERT_TRUE(rec.WaitClosing(kWait, {DL_CODE_FAIL}));
+  EXPECT_EQ(rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY, DL_CODE_START,
+                                               DL_CODE_MD5_NOTICE, DL_CODE_FAIL}));
 }
 
 // ---- multi connection -------------------------------------------------------
@@ -248,7 +258,7 @@ TEST(MTCurlDownloader, FifteenMebibytesInOnePartTwentyFiveInTwo) {
   QvTest::DebugChannel log;
   DlRun<CMTCurlDownloader> one(L"mt_15", Url("blob-15728640.bin", "t=mt_15"));
   ASSERT_TRUE(one.Go());
-  EXPECT_EQ(one.Last().code, 1003);
+  EXPECT_EQ(one.Last().code, DL_CODE_SUCCESS);
   EXPECT_EQ(RangesOf("t=mt_15"), (std::vector<std::string>{"bytes=0-15728639"}));
   EXPECT_EQ(Md5Of(one.package), ServedMd5("blob-15728640.bin"));
 
@@ -256,7 +266,7 @@ TEST(MTCurlDownloader, FifteenMebibytesInOnePartTwentyFiveInTwo) {
   DlRun<CMTCurlDownloader> two(L"mt_25", Url("blob-26214401.bin", "t=mt_25"));
   ASSERT_TRUE(two.Go());
   ExpectWellFormedRun(two.rec.Codes());
-  EXPECT_EQ(two.Last().code, 1003);
+  EXPECT_EQ(two.Last().code, DL_CODE_SUCCESS);
   EXPECT_EQ(RangesOf("t=mt_25"), (std::vector<std::string>{"bytes=0-13107199", "bytes=13107200-26214400"}));
   EXPECT_EQ(Md5Of(two.package), ServedMd5("blob-26214401.bin"));
   // Both ranges went in place into one file, which became the package.
@@ -277,8 +287,8 @@ TEST(MTCurlDownloader, EachPartSpendsItsBudgetThenTheRunAsksForOneRetry) {
   QvTest::DebugChannel log;
   DlRun<CMTCurlDownloader> run(L"mt_500", Url("blob-20971532.bin", "get500=1&t=mt_500"));
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1005}));
-  EXPECT_EQ(run.Last().value, 22);
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY}));
+  EXPECT_EQ(run.Last().value, CURLE_HTTP_RETURNED_ERROR);
   EXPECT_EQ(run.Last().text, L"LibCurl");
   std::vector<std::string> ranges = RangesOf("t=mt_500");
   ASSERT_EQ(ranges.size(), 14u);
@@ -298,8 +308,8 @@ TEST(MTCurlDownloader, EachPartSpendsItsBudgetThenTheRunAsksForOneRetry) {
   EXPECT_GT(headsBefore, 0);
 
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
-  EXPECT_EQ(run.Last().value, 22);
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+  EXPECT_EQ(run.Last().value, CURLE_HTTP_RETURNED_ERROR);
   EXPECT_EQ(RangesOf("t=mt_500").size(), 28u);
   EXPECT_EQ(heads(), headsBefore);
 }
@@ -310,7 +320,7 @@ TEST(MTCurlDownloader, PartsResumeAfterDroppedConnections) {
   // each part's next request starts after the bytes already in its file.
   DlRun<CMTCurlDownloader> run(L"mt_drop", Url("blob-20971522.bin", "drop=3000000&drops=2&t=mt_drop"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.Last().code, 1003);
+  EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
   EXPECT_EQ(RangesOf("t=mt_drop"), (std::vector<std::string>{"bytes=0-10485760", "bytes=10485761-20971521",
                                                              "bytes=13485761-20971521", "bytes=3000000-10485760"}));
   EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-20971522.bin"));
@@ -324,14 +334,14 @@ TEST(MTCurlDownloader, RetryAfterProgressResumesThePartFiles) {
   // The part files stay and the retry run resumes each of them.
   DlRun<CMTCurlDownloader> run(L"mt_retry", Url("blob-20971524.bin", "drop=300000&t=mt_retry"));
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.Last().code, 1005);
-  EXPECT_EQ(run.Last().value, 18);
+  EXPECT_EQ(run.Last().code, DL_CODE_RETRY);
+  EXPECT_EQ(run.Last().value, CURLE_PARTIAL_FILE);
   EXPECT_EQ(HeldPerRange(run.package), (std::vector<int64_t>{3900000, 3900000}));
   EXPECT_EQ(SizeOf(run.package + L".mtpart"), 20971524);  // sized for the package from the start
   size_t firstRun = Journal("t=mt_retry").size();
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.Last().code, 1004);
-  EXPECT_EQ(run.Last().value, 18);
+  EXPECT_EQ(run.Last().code, DL_CODE_FAIL);
+  EXPECT_EQ(run.Last().value, CURLE_PARTIAL_FILE);
   auto lines = Journal("t=mt_retry");
   std::vector<std::string> retryRanges;
   for (size_t i = firstRun; i < lines.size(); ++i)
@@ -357,7 +367,7 @@ TEST(MTCurlDownloader, ALaterInstallerRunResumesEachRangeFromTheRecord) {
     DlRun<CMTCurlDownloader> first(L"mt_later", url);
     package = first.package;
     ASSERT_TRUE(first.Go(120000));
-    EXPECT_EQ(first.Last().code, 1005);
+    EXPECT_EQ(first.Last().code, DL_CODE_RETRY);
     EXPECT_EQ(HeldPerRange(package), (std::vector<int64_t>{3900000, 3900000}));
   }
   size_t before = Journal("t=mt_later").size();
@@ -365,7 +375,7 @@ TEST(MTCurlDownloader, ALaterInstallerRunResumesEachRangeFromTheRecord) {
   CMTCurlDownloader later(rec.Callback(), url, package);
   later.Start();
   ASSERT_TRUE(rec.WaitClosing(kWait));
-  EXPECT_EQ(rec.All().back().code, 1003);
+  EXPECT_EQ(rec.All().back().code, DL_CODE_SUCCESS);
   EXPECT_EQ(Md5Of(package), ServedMd5("blob-20971534.bin"));
   EXPECT_TRUE(RangeFilesGone(package));
   auto lines = Journal("t=mt_later");
@@ -398,7 +408,7 @@ TEST(MTCurlDownloader, ARecordOfAnotherPackageIsNotResumed) {
     run.dl =
         std::make_unique<CMTCurlDownloader>(run.rec.Callback(), Url("blob-20971536.bin", "t=mt_foreign"), run.package);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.Last().code, 1003);
+    EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
     EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-20971536.bin"));
     auto lines = Journal("t=mt_foreign");
     std::vector<std::string> ranges;
@@ -413,15 +423,15 @@ TEST(MTCurlDownloader, RangeIgnoringServerFailsInsteadOfCorrupting) {
   QvTest::DebugChannel log;
   DlRun<CMTCurlDownloader> run(L"mt_norange", Url("blob-20971526.bin", "norange=1&t=mt_norange"));
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.Last().code, 1005);
-  EXPECT_EQ(run.Last().value, 23);  // write error: the writer refused the bytes
+  EXPECT_EQ(run.Last().code, DL_CODE_RETRY);
+  EXPECT_EQ(run.Last().value, CURLE_WRITE_ERROR);  // write error: the writer refused the bytes
   // The first part took its own range from the start of the whole file; the
   // second refused the file's first bytes and holds nothing.
   EXPECT_EQ(HeldPerRange(run.package), (std::vector<int64_t>{10485763, 0}));
   size_t firstRun = Journal("t=mt_norange").size();
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.Last().code, 1004);
-  EXPECT_EQ(run.Last().value, 23);
+  EXPECT_EQ(run.Last().code, DL_CODE_FAIL);
+  EXPECT_EQ(run.Last().value, CURLE_WRITE_ERROR);
   EXPECT_FALSE(Exists(run.package));
   // The retry starts no transfer for the part that already holds its range.
   auto lines = Journal("t=mt_norange");
@@ -440,26 +450,26 @@ TEST(MTCurlDownloader, BytesBeyondTheRangeNeverReachThePackage) {
   // the range asked for, so the package is still exact.
   DlRun<CMTCurlDownloader> two(L"mt_over", Url("blob-20971528.bin", "overrange=100&t=mt_over"));
   ASSERT_TRUE(two.Go(120000));
-  EXPECT_EQ(two.Last().code, 1003);
+  EXPECT_EQ(two.Last().code, DL_CODE_SUCCESS);
   EXPECT_EQ(Md5Of(two.package), ServedMd5("blob-20971528.bin"));
 }
 
 TEST(MTCurlDownloader, NoLengthOrUnknownPackageFailsAtOnce) {
   DlRun<CMTCurlDownloader> run(L"mt_nolen", Url("blob-2000011.bin", "nolength=1&t=mt_nolen"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
-  EXPECT_EQ(run.Last().value, 0);
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+  EXPECT_EQ(run.Last().value, DL_FAIL_WITHOUT_CODE);
 }
 
 TEST(MTCurlDownloader, DigestMismatchRetriesOnceAndDeletesThePackage) {
   QvTest::DebugChannel log;
   DlRun<CMTCurlDownloader> run(L"mt_upper", Url("blob-2000012.bin", "digest=upper&t=mt_upper"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY}));
   EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"mtcurl文件md5校验失败");
   EXPECT_FALSE(Exists(run.package));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1004}));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_FAIL}));
   EXPECT_FALSE(Exists(run.package));
   // The listener reads the channel on its own thread: wait for the last line.
   EXPECT_TRUE(log.WaitFor(L"finish recv, md5 chaek failed and retry failed.", 5000));
@@ -470,10 +480,10 @@ TEST(MTCurlDownloader, DigestMismatchRetriesOnceAndDeletesThePackage) {
 TEST(MTCurlDownloader, NoDigestInTheAddressIsANoticeNotAFailure) {
   DlRun<CMTCurlDownloader> run(L"mt_short", Url("blob-2000019.bin", "digest=short&t=mt_short"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1003}));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_SUCCESS}));
   EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"mtcurl获取url-md5失败");
-  EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].value, 0);
-  EXPECT_EQ(run.Last().value, 0);
+  EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].value, DL_FAIL_WITHOUT_CODE);
+  EXPECT_EQ(run.Last().value, DL_SUCCESS_VALUE);
   EXPECT_EQ(run.Last().text, L"LibCurl");
   EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-2000019.bin"));
 }
@@ -485,12 +495,12 @@ TEST(MTCurlDownloader, APartFailureUsesUpTheRetryADigestMismatchWouldAskFor) {
   // and the mismatching digest then ends the downloader for good.
   DlRun<CMTCurlDownloader> run(L"mt_shared", Url("blob-2000018.bin", "drop=100000&drops=13&digest=upper&t=mt_shared"));
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1005}));
-  EXPECT_EQ(run.Last().value, 18);
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY}));
+  EXPECT_EQ(run.Last().value, CURLE_PARTIAL_FILE);
   double previous = 0;
   int progress = 0;
   for (const Report& r : run.rec.All()) {
-    if (r.code != 1002) continue;
+    if (r.code != DL_CODE_PROGRESS) continue;
     ++progress;
     EXPECT_GT(r.value, previous);
     EXPECT_LE(r.value, 1.0);
@@ -500,9 +510,9 @@ TEST(MTCurlDownloader, APartFailureUsesUpTheRetryADigestMismatchWouldAskFor) {
   EXPECT_EQ(HeldPerRange(run.package), (std::vector<int64_t>{1300000}));
 
   ASSERT_TRUE(run.Go(120000));
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1004}));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_FAIL}));
   EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"mtcurl文件md5校验失败");
-  EXPECT_EQ(run.Last().value, 0);
+  EXPECT_EQ(run.Last().value, DL_FAIL_WITHOUT_CODE);
   auto ranges = RangesOf("t=mt_shared");
   ASSERT_EQ(ranges.size(), 14u);
   EXPECT_EQ(std::count(ranges.begin(), ranges.end(), "bytes=1300000-2000017"), 1);
@@ -514,7 +524,7 @@ TEST(MTCurlDownloader, APartFailureUsesUpTheRetryADigestMismatchWouldAskFor) {
 TEST(WinDownloader, DownloadsThroughTheSystemServiceOnce) {
   DlRun<CWinDownloader> run(L"win_ok", Url("blob-2000013.bin", "t=win_ok"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1003}));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}));
   EXPECT_EQ(run.Last().text, L"URLDownloadToFile");
   EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-2000013.bin"));
   // It runs once per object: a second Start() does nothing.
@@ -527,7 +537,7 @@ TEST(WinDownloader, DownloadsThroughTheSystemServiceOnce) {
 TEST(WinDownloader, BlankInTheAddressIsSentAsPlus) {
   DlRun<CWinDownloader> run(L"win_blank", Url("blob-2000013.bin", "t=win blank"));
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.Last().code, 1003);
+  EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
   auto lines = Journal("t=win%2Bblank");  // the journal query is form-decoded
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().rfind("GET /software/blob-2000013.bin?t=win+blank", 0), 0u) << lines.front();
@@ -537,7 +547,7 @@ TEST(WinDownloader, ThreeAttemptsThenTheServiceFailureCode) {
   // Nothing listens on this port.
   DlRun<CWinDownloader> run(L"win_fail", L"http://127.0.0.1:18319/software/none.bin");
   ASSERT_TRUE(run.Go());
-  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
   EXPECT_LT(run.Last().value, 0);  // a failing HRESULT, signed
   EXPECT_EQ(run.Last().text, L"URLDownloadToFile");
 }
@@ -560,7 +570,7 @@ TEST(Downloaders, DestroyedWhileRunning) {
   size_t seen = rec.All().size();
   Sleep(1000);
   EXPECT_EQ(rec.All().size(), seen);
-  for (const Report& r : rec.All()) EXPECT_TRUE(r.code == 1001 || r.code == 1002) << r.code;
+  for (const Report& r : rec.All()) EXPECT_TRUE(r.code == DL_CODE_START || r.code == DL_CODE_PROGRESS) << r.code;
 }
 
 // ---- what every downloader must refuse -----------------------------------
@@ -575,11 +585,11 @@ TEST(Downloaders, NoSuccessWithoutAReadablePackage) {
     DlRun<CCurlDownloader> run(L"nopkg_curl", Url(name, "t=nopkg_curl"));
     CreateDirectoryW(run.package.c_str(), nullptr);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY}));
     EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"curl文件md5校验失败");
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.Last().code, 1004);
-    EXPECT_EQ(run.rec.Count(1003), 0);
+    EXPECT_EQ(run.Last().code, DL_CODE_FAIL);
+    EXPECT_EQ(run.rec.Count(DL_CODE_SUCCESS), 0);
   }
   {
     // Without a digest in the address there is nothing to compare, but the
@@ -587,25 +597,25 @@ TEST(Downloaders, NoSuccessWithoutAReadablePackage) {
     DlRun<CCurlDownloader> run(L"nopkg_curl_short", Url(name, "digest=short&t=nopkg_short"));
     CreateDirectoryW(run.package.c_str(), nullptr);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1006, 1005}));
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_MD5_NOTICE, DL_CODE_RETRY}));
     EXPECT_EQ(run.rec.All()[run.rec.All().size() - 2].text, L"curl获取url-md5失败");
   }
   {
     DlRun<CMTCurlDownloader> run(L"nopkg_mt", Url(name, "t=nopkg_mt"));
     CreateDirectoryW(run.package.c_str(), nullptr);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.Last().code, 1005);
-    EXPECT_EQ(run.Last().value, -2);
+    EXPECT_EQ(run.Last().code, DL_CODE_RETRY);
+    EXPECT_EQ(run.Last().value, DL_FAIL_RANGE_FILE);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.Last().code, 1004);
-    EXPECT_EQ(run.rec.Count(1003), 0);
+    EXPECT_EQ(run.Last().code, DL_CODE_FAIL);
+    EXPECT_EQ(run.rec.Count(DL_CODE_SUCCESS), 0);
     EXPECT_TRUE(RangeFilesGone(run.package));
   }
   {
     DlRun<CWinDownloader> run(L"nopkg_win", Url(name, "t=nopkg_win"));
     CreateDirectoryW(run.package.c_str(), nullptr);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
   }
 }
 
@@ -671,21 +681,21 @@ TEST(Downloaders, AnUntrustedHttpsServerIsRefused) {
   {
     DlRun<CCurlDownloader> run(L"tls_curl", wurl);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_FALSE(Exists(run.package));
     EXPECT_FALSE(Exists(run.package + L".part"));
   }
   {
     DlRun<CMTCurlDownloader> run(L"tls_mt", wurl);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_FALSE(Exists(run.package));
   }
   {
     // The system service checks the certificate by itself.
     DlRun<CWinDownloader> run(L"tls_win", wurl);
     ASSERT_TRUE(run.Go());
-    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{1001, 1004}));
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_FALSE(Exists(run.package));
   }
   CurlTls::SetTrustedRoots("");

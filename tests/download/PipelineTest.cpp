@@ -306,9 +306,9 @@ TEST(Controller, ARefusedPackageIsGoneBeforeTheWindowHearsOfIt) {
     CDownloadInstaller controller(
         [&](int32_t code, double value, const std::wstring& text) {
           std::lock_guard<std::mutex> hold(lock);
-          if (code == 1002) return;
+          if (code == DL_CODE_PROGRESS) return;
           codes.push_back(code);
-          if (code == 1004) {
+          if (code == DL_CODE_FAIL) {
             packageAtFailure = Exists(package);
             failValue = value;
             failText = text;
@@ -320,9 +320,9 @@ TEST(Controller, ARefusedPackageIsGoneBeforeTheWindowHearsOfIt) {
     controller.Start();
     std::unique_lock<std::mutex> hold(lock);
     ASSERT_TRUE(done.wait_for(hold, std::chrono::seconds(60),
-                              [&] { return std::find(codes.begin(), codes.end(), 1004) != codes.end(); }));
+                              [&] { return std::find(codes.begin(), codes.end(), DL_CODE_FAIL) != codes.end(); }));
   }
-  EXPECT_EQ(codes, (std::vector<int32_t>{1001, 1004}));
+  EXPECT_EQ(codes, (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
   EXPECT_FALSE(packageAtFailure);
   EXPECT_EQ(failValue, DL_FAIL_SIGNATURE_BROKEN);
   EXPECT_EQ(failText, L"DL_FAIL_SIGNATURE_BROKEN");
@@ -348,7 +348,8 @@ TEST(Controller, TheCheckedPackageCannotBeSwappedBeforeItsRunEnds) {
     // The package's own progress line: it is running.
     bool running = false;
     for (int i = 0; i < 600 && !running; ++i) {
-      for (const Report& r : rec.All()) running = running || (r.code == 2002 && r.value > 0.4);
+      for (const Report& r : rec.All())
+        running = running || (r.code == InstallCodes::IST_CODE_PROGRESS && r.value > 0.4);
       if (!running) Sleep(50);
     }
     ASSERT_TRUE(running);
@@ -357,12 +358,12 @@ TEST(Controller, TheCheckedPackageCannotBeSwappedBeforeItsRunEnds) {
     writeError = w == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
     renameError = MoveFileW(package.c_str(), (package + L".swapped").c_str()) ? 0 : GetLastError();
-    ASSERT_TRUE(rec.WaitClosing(60000, {2003, 2004}));
+    ASSERT_TRUE(rec.WaitClosing(60000, {InstallCodes::INSTALL_SUCCESS, InstallCodes::IST_CODE_FAIL}));
   }
   SetEnvironmentVariableW(L"QV_SETUP_SCENARIO", nullptr);
   EXPECT_EQ(writeError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(renameError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  EXPECT_EQ(rec.Codes().back(), 2003);
+  EXPECT_EQ(rec.Codes().back(), InstallCodes::INSTALL_SUCCESS);
   // Released once the run has ended: the clean-up removed it.
   EXPECT_FALSE(Exists(package));
   EXPECT_FALSE(Exists(package + L".swapped"));
@@ -381,7 +382,7 @@ TEST(Controller, PackagePathAndTheRememberedPackage) {
   // A failed download in A: its package path is deleted and remembered.
   controller.Set(PackageUrl("head404=1&t=ctl_a"), L"", L"", a, true, false, true, true);
   controller.Start();
-  ASSERT_TRUE(rec.WaitClosing(60000, {1004}));
+  ASSERT_TRUE(rec.WaitClosing(60000, {DL_CODE_FAIL}));
   // The window hears of the failure before the controller has cleaned up.
   // (Wait for A's own path: an earlier test of this program may have left another one remembered.)
   for (int i = 0; i < 100 && CDownloadInstaller::RememberedPackagePath() != a + L"\\__Package_Quelvox.exe"; ++i)
@@ -397,11 +398,11 @@ TEST(Controller, PackagePathAndTheRememberedPackage) {
     CDownloadInstaller second(rec.Callback(), L"", L"", L"", true, true, true);
     second.Set(PackageUrl("t=ctl_b"), L"", L"", b, false, true, true, true);
     second.Start();
-    ASSERT_TRUE(rec.WaitClosing(120000, {2003, 2004, 1004}));
+    ASSERT_TRUE(rec.WaitClosing(120000, {InstallCodes::INSTALL_SUCCESS, InstallCodes::IST_CODE_FAIL, DL_CODE_FAIL}));
     // The report reaches the window before the clean-up; destroying the
     // controller waits for the install runner and so for the clean-up.
   }
-  EXPECT_EQ(rec.Codes().back(), 2003);
+  EXPECT_EQ(rec.Codes().back(), InstallCodes::INSTALL_SUCCESS);
   EXPECT_FALSE(Exists(b + L"\\__Package_Quelvox.exe"));
   EXPECT_FALSE(Exists(a + L"\\__Package_Quelvox.exe"));
   EXPECT_EQ(CDownloadInstaller::RememberedPackagePath(), b + L"\\__Package_Quelvox.exe");
@@ -431,12 +432,12 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
     CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
     controller.Set(PackageUrl("t=ctl_close_un"), L"", oldUninstaller, folder, true, true, true, true);
     controller.Start();
-    EXPECT_TRUE(rec.WaitClosing(30000, {5002}));
+    EXPECT_TRUE(rec.WaitClosing(30000, {InstallCodes::UNIST_CODE_PROGRESS}));
   }
   SetEnvironmentVariableW(L"QV_UNINST_SCENARIO", nullptr);
   std::vector<int32_t> codes = rec.Codes(true);
-  EXPECT_EQ(std::count(codes.begin(), codes.end(), 5003), 0);
-  EXPECT_EQ(std::count(codes.begin(), codes.end(), 1001), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), InstallCodes::UNIST_CODE_SUCCESS), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), DL_CODE_START), 0);
   EXPECT_TRUE(Journal("t=ctl_close_un").empty()) << "no download began";
 
   // During a slowed-down download, with each kind of curl downloader: the
@@ -450,12 +451,13 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
       controller.Set(PackageUrl("rate=200000&t=ctl_close_dl" + std::to_string(type)), L"", L"", folder, true, true,
                      true, true);
       controller.Start();
-      EXPECT_TRUE(rec.WaitClosing(30000, {1002})) << type;
+      EXPECT_TRUE(rec.WaitClosing(30000, {DL_CODE_PROGRESS})) << type;
     }
     size_t seen = rec.All().size();
     Sleep(1500);
     EXPECT_EQ(rec.All().size(), seen) << type;
-    for (const Report& r : rec.All()) EXPECT_TRUE(r.code == 1001 || r.code == 1002) << type << ": " << r.code;
+    for (const Report& r : rec.All())
+      EXPECT_TRUE(r.code == DL_CODE_START || r.code == DL_CODE_PROGRESS) << type << ": " << r.code;
   }
   curl_global_cleanup();
 }

@@ -122,8 +122,8 @@ Report Download(int type, const std::wstring& url, const std::wstring& tag) {
   for (int run = 0; run < 2; ++run) {
     if (!rec.WaitClosing(90000)) return Report{0, 0, L"timeout"};
     Report last = rec.All().back();
-    if (last.code != 1005) {
-      if (last.code == 1003) {
+    if (last.code != DL_CODE_RETRY) {
+      if (last.code == DL_CODE_SUCCESS) {
         EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(folder + L"\\__Package_Quelvox.exe", 0)),
                   ServedMd5("blob-1500000.bin"));
       }
@@ -168,7 +168,7 @@ TEST_F(Proxy, ManualProxyCarriesEveryDownloadTypeAndTheBypassListGoesDirect) {
   // URL service, which reads the same settings itself.
   for (int type : {1, 3, 2}) {
     const std::string tag = "manual" + std::to_string(type);
-    EXPECT_EQ(Download(type, BlobAt("127.0.0.1", tag), Utils::ToWide(tag, 0)).code, 1003) << type;
+    EXPECT_EQ(Download(type, BlobAt("127.0.0.1", tag), Utils::ToWide(tag, 0)).code, DL_CODE_SUCCESS) << type;
     auto seen = ProxyLog(PlainProxy(), "t=" + tag);
     EXPECT_FALSE(seen.empty()) << type;
     bool body = false;
@@ -182,7 +182,7 @@ TEST_F(Proxy, ManualProxyCarriesEveryDownloadTypeAndTheBypassListGoesDirect) {
   }
   for (int type : {1, 2}) {
     const std::string tag = "bypass" + std::to_string(type);
-    EXPECT_EQ(Download(type, BlobAt("localhost", tag), Utils::ToWide(tag, 0)).code, 1003) << type;
+    EXPECT_EQ(Download(type, BlobAt("localhost", tag), Utils::ToWide(tag, 0)).code, DL_CODE_SUCCESS) << type;
     EXPECT_TRUE(ProxyLog(PlainProxy(), "t=" + tag).empty()) << type;
     EXPECT_FALSE(Journal("t=" + tag).empty()) << type;
   }
@@ -201,9 +201,9 @@ TEST_F(Proxy, ProxyScriptPicksTheProxyForOneHostAndDirectForAnother) {
   EXPECT_EQ(direct.source, Net::ProxySource::Script);
   EXPECT_TRUE(direct.Direct());
 
-  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "pac1"), L"pac1").code, 1003);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "pac1"), L"pac1").code, DL_CODE_SUCCESS);
   EXPECT_FALSE(ProxyLog(PlainProxy(), "t=pac1").empty());
-  EXPECT_EQ(Download(1, BlobAt("localhost", "pacdirect"), L"pacdirect").code, 1003);
+  EXPECT_EQ(Download(1, BlobAt("localhost", "pacdirect"), L"pacdirect").code, DL_CODE_SUCCESS);
   EXPECT_TRUE(ProxyLog(PlainProxy(), "t=pacdirect").empty());
 }
 
@@ -216,7 +216,7 @@ TEST_F(Proxy, EnvironmentVariablesWinOverTheWindowsSettings) {
     proxy.Resolve({});
     Follow(proxy);
     EXPECT_EQ(proxy.For("http://127.0.0.1:" + DownloadPort() + "/").source, Net::ProxySource::Environment);
-    EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "env3"), L"env3").code, 1003);
+    EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "env3"), L"env3").code, DL_CODE_SUCCESS);
     EXPECT_FALSE(ProxyLog(PlainProxy(), "t=env3").empty());
   }
   // no_proxy makes it direct, still ahead of the Windows proxy.
@@ -224,7 +224,7 @@ TEST_F(Proxy, EnvironmentVariablesWinOverTheWindowsSettings) {
   Net::SystemProxy proxy;
   proxy.Resolve({});
   Follow(proxy);
-  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "envno"), L"envno").code, 1003);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "envno"), L"envno").code, DL_CODE_SUCCESS);
   EXPECT_TRUE(ProxyLog(PlainProxy(), "t=envno").empty());
 }
 
@@ -242,10 +242,10 @@ TEST_F(Proxy, BasicAuthenticationAsksThePromptThenSucceeds) {
     return true;
   };
   Follow(proxy, options);
-  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "basic1"), L"basic1").code, 1003);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "basic1"), L"basic1").code, DL_CODE_SUCCESS);
   EXPECT_EQ(asked, 1);
   // The parts reuse the credentials of the run: no second prompt.
-  EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "basic3"), L"basic3").code, 1003);
+  EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "basic3"), L"basic3").code, DL_CODE_SUCCESS);
   EXPECT_EQ(asked, 1);
   auto seen = ProxyLog(BasicProxy(), "t=basic");
   ASSERT_FALSE(seen.empty());
@@ -276,14 +276,14 @@ TEST_F(Proxy, WrongCredentialsThreeTimesOrCancelEndLikeANetworkFailure) {
   Follow(proxy, options);
   const DWORD began = GetTickCount();
   Report wrong = Download(1, BlobAt("127.0.0.1", "wrong1"), L"wrong1");
-  EXPECT_EQ(wrong.code, 1004);
+  EXPECT_EQ(wrong.code, DL_CODE_FAIL);
   EXPECT_EQ(asked, 3);
   EXPECT_LT(GetTickCount() - began, 30000u);
 
   Net::ResetProxyPrompt();
   asked = 0;
   cancel = true;
-  EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "cancel3"), L"cancel3").code, 1004);
+  EXPECT_EQ(Download(3, BlobAt("127.0.0.1", "cancel3"), L"cancel3").code, DL_CODE_FAIL);
   EXPECT_EQ(asked, 1);
 }
 
@@ -294,7 +294,7 @@ TEST_F(Proxy, NtlmWithGivenCredentials) {
   Net::TransferOptions options;
   options.credentials = Net::ProxyCredentials{"ntlmuser", kSecret};
   Follow(proxy, options);
-  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "ntlm1"), L"ntlm1").code, 1003);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "ntlm1"), L"ntlm1").code, DL_CODE_SUCCESS);
   auto seen = ProxyLog(NtlmProxy(), "t=ntlm1");
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen.back().find(" NTLM"), std::string::npos) << seen.back();
@@ -387,6 +387,6 @@ TEST_F(Proxy, PerSchemeEntryTunnelsHttpsThroughTheProxyAndLeavesHttpDirect) {
   ASSERT_FALSE(connects.empty());
   EXPECT_EQ(connects.front(), "CONNECT 127.0.0.1:" + tls + " -");
 
-  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "tunnelplain"), L"tunnelplain").code, 1003);
+  EXPECT_EQ(Download(1, BlobAt("127.0.0.1", "tunnelplain"), L"tunnelplain").code, DL_CODE_SUCCESS);
   EXPECT_TRUE(ProxyLog(PlainProxy(), "t=tunnelplain").empty());
 }

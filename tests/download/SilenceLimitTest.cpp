@@ -52,7 +52,7 @@ Report RunToEnd(int type, const std::string& query, const std::wstring& package,
   for (int run = 0; run < 2; ++run) {
     if (!rec.WaitClosing(120000)) break;
     Report last = rec.All().back();
-    if (last.code != 1005) return last;
+    if (last.code != DL_CODE_RETRY) return last;
     rec.Clear();
     dl->Start();
   }
@@ -69,7 +69,7 @@ void ExpectRecovers(const Case& c) {
   const DWORD began = GetTickCount();
   Report last = RunToEnd(c.type, query, package, rec);
   const DWORD took = GetTickCount() - began;
-  EXPECT_EQ(last.code, 1003) << "value " << last.value;
+  EXPECT_EQ(last.code, DL_CODE_SUCCESS) << "value " << last.value;
   EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(package, 0)), ServedMd5("blob-3000000.bin"));
   // At least one silent attempt was given up and replaced.
   EXPECT_GE(took, DWORD(kShortLimit * 1000));
@@ -100,7 +100,7 @@ TEST(SilenceLimit, SingleConnectionResumesWhereTheSilentAttemptStopped) {
   std::wstring folder = ScratchFolder(L"stall_resume");
   Recorder rec;
   Report last = RunToEnd(1, "t=stall_resume&stall=700000&drops=1", folder + L"\\__Package_Quelvox.exe", rec);
-  EXPECT_EQ(last.code, 1003);
+  EXPECT_EQ(last.code, DL_CODE_SUCCESS);
   auto gets = Journal("t=stall_resume");
   ASSERT_FALSE(gets.empty());
   // The second body request asks for the rest only.

@@ -144,12 +144,15 @@ TEST(TrustDecision, TheInstallersOwnChecksDecideAfterTheSystemsCheck) {
 }
 
 TEST(TrustDecision, RefusalsAreNamedAndApartFromTransferCodes) {
-  for (int32_t v : {7001, 7002, 7003, 7004, 7005}) {
+  for (int32_t v : {DL_FAIL_NOT_SIGNED, DL_FAIL_SIGNATURE_BROKEN, DL_FAIL_UNTRUSTED_CHAIN, DL_FAIL_WRONG_PUBLISHER,
+                    DL_FAIL_PACKAGE_UNREADABLE}) {
     EXPECT_TRUE(IsTrustRefusal(v)) << v;
     EXPECT_EQ(std::wstring(TrustVerdictName(v)).rfind(L"DL_FAIL_", 0), 0u) << v;
   }
-  // Transfer error codes, the HTTP-status stand-in and the system service's results.
-  for (double v : {0.0, 6.0, 18.0, 28.0, -998.0, -2146697211.0, 7000.0, 7006.0}) EXPECT_FALSE(IsTrustRefusal(v)) << v;
+  // Curl codes, the downloaders' own values and the system service's results.
+  for (double v : {DL_FAIL_WITHOUT_CODE, 6.0, 18.0, 28.0, DL_FAIL_PART_UNDONE, DL_FAIL_RANGE_FILE, DL_FAIL_NO_THREAD,
+                   DL_FAIL_PART_FILE, DL_FAIL_NO_HANDLE, DL_FAIL_NO_LENGTH, -2146697211.0, 7000.0, 7006.0})
+    EXPECT_FALSE(IsTrustRefusal(v)) << v;
   EXPECT_STREQ(TrustVerdictName(DL_FAIL_WRONG_PUBLISHER), L"DL_FAIL_WRONG_PUBLISHER");
   EXPECT_STREQ(TrustVerdictName(1234), L"");
 }

@@ -7,7 +7,7 @@
 
 #include "RunnerFixture.h"
 #include "install/InstallRunner.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "install/UninstallRunner.h"
 
 using namespace InstallCodes;
@@ -32,7 +32,7 @@ TEST(InstallRoundTrip, InstallAndUninstallTheDemoProduct) {
   ASSERT_GE(all.size(), 4u);
   EXPECT_EQ(all[0], (Rep{IST_CODE_START, 0, L""}));
   EXPECT_EQ(all[1], (Rep{IST_CODE_PROGRESS, 0, L""}));
-  EXPECT_EQ(all.back(), (Rep{INSTALL_SUCCESS, 0, L""}));
+  EXPECT_EQ(all.back(), (Rep{INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}));
   int progress = 0;
   double last = 0;
   for (const Rep& r : all) {
@@ -66,7 +66,7 @@ TEST(InstallRoundTrip, InstallAndUninstallTheDemoProduct) {
   std::vector<Rep> gone = removed.All();
   ASSERT_FALSE(gone.empty());
   EXPECT_EQ(gone.front(), (Rep{UNIST_CODE_PROGRESS, 0, L""}));
-  EXPECT_EQ(gone.back(), (Rep{UNIST_CODE_SUCCESS, 0, L""}));
+  EXPECT_EQ(gone.back(), (Rep{UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L""}));
   EXPECT_FALSE(FileExists(folder + L"\\Quelvox.exe"));
   EXPECT_EQ(::GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES) << "folder removed";
 }

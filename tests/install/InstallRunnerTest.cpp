@@ -8,7 +8,7 @@
 
 #include "RunnerFixture.h"
 #include "support/DebugChannel.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "utils/TextConvert.h"
 #include "utils/Thread.h"
 
@@ -53,34 +53,36 @@ TEST(InstallRunner, ScriptedOutcomes) {
   } cases[] = {
       {"decisive line split across writes",
        "line Progress=0.25\nwrite State=Fa\nsleep 300\nwrite il\nsleep 200\nline\nsleep 300\nexit 0\n",
-       {{IST_CODE_PROGRESS, 0.25, L""}, {IST_CODE_FAIL, 0, L"安装包安装失败"}}},
+       {{IST_CODE_PROGRESS, 0.25, L""}, {IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败"}}},
       {"no decisive line, exit code 1",
        "line Progress=0.3\nexit 1\n",
-       {{IST_CODE_PROGRESS, 0.3, L""}, {INSTALL_SUCCESS, 1.0, L""}}},
-      {"nothing printed, exit code 1", "exit 1\n", {{INSTALL_SUCCESS, 1.0, L""}}},
+       {{IST_CODE_PROGRESS, 0.3, L""}, {INSTALL_SUCCESS, IST_SUCCESS_NO_STATE, L""}}},
+      {"nothing printed, exit code 1", "exit 1\n", {{INSTALL_SUCCESS, IST_SUCCESS_NO_STATE, L""}}},
       {"last line without line feed",
        "line Progress=0.9\nflush\nwrite State=Success\n",
-       {{IST_CODE_PROGRESS, 0.9, L""}, {INSTALL_SUCCESS, 0, L""}}},
+       {{IST_CODE_PROGRESS, 0.9, L""}, {INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}},
       {"error written just before the end",
        "line Progress=0.5\nflush\nline Error=disk full\\r\nexit 0\n",
-       {{IST_CODE_PROGRESS, 0.5, L""}, {IST_CODE_FAIL, 1000.0, L"disk full\r"}}},
+       {{IST_CODE_PROGRESS, 0.5, L""}, {IST_CODE_FAIL, IST_FAIL_ERROR_LINE, L"disk full\r"}}},
       // The decisive chunk's unfinished last line is parsed too, whether the
       // package still runs or has just ended.
       {"line after the decisive one without line feed, package running",
        "write State=Success\\nFinsihCloseDetention=5\nsleep 1000\nexit 0\n",
-       {{INSTALL_SUCCESS, 0, L""}, {IST_INFO_FINISH_CLOSE_DETENTION, 5, L""}}},
+       {{INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}, {IST_INFO_FINISH_CLOSE_DETENTION, 5, L""}}},
       {"line after the decisive one without line feed, package ended",
        "write State=Fail\\nMessage=bye\nexit 0\n",
-       {{IST_CODE_FAIL, 0, L"安装包安装失败"}, {IST_INFO_MESSAGE, 0, L"bye"}}},
+       {{IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败"}, {IST_INFO_MESSAGE, 0, L"bye"}}},
       {"facts and success",
        "line InstPath=${DIR}\nline StartupStyle=AutoStartup\nline State=Success\n",
-       {{IST_INFO_INST_PATH, 0, L""}, {IST_INFO_STARTUP_STYLE, 1, L""}, {INSTALL_SUCCESS, 0, L""}}},
+       {{IST_INFO_INST_PATH, 0, L""},
+        {IST_INFO_STARTUP_STYLE, STARTUP_AUTO, L""},
+        {INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}},
       {"UTF-8 after Encode",
        "line Encode=UTF8\nsleep 100\nline Message=中文\nline State=Success\n",
-       {{IST_INFO_MESSAGE, 0, L"中文"}, {INSTALL_SUCCESS, 0, L""}}},
+       {{IST_INFO_MESSAGE, 0, L"中文"}, {INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}},
       {"code page 936 after Encode",
        "line Encode=936\nsleep 100\ncodepage 936\nline Message=中文\n",
-       {{IST_INFO_MESSAGE, 0, L"中文"}, {INSTALL_SUCCESS, 1.0, L""}}},
+       {{IST_INFO_MESSAGE, 0, L"中文"}, {INSTALL_SUCCESS, IST_SUCCESS_NO_STATE, L""}}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,14 +112,14 @@ TEST(InstallRunner, SuccessIsReportedAtOnceWhileThePackageRunsOn) {
   }
   EXPECT_TRUE(childStillRunning);
   EXPECT_TRUE(FileExists(lateMark)) << "the run ends only when the package has ended";
-  EXPECT_EQ(reports.All(), AfterStart({{INSTALL_SUCCESS, 0, L""}}));  // later output is not read
+  EXPECT_EQ(reports.All(), AfterStart({{INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}));  // later output is not read
 }
 
 TEST(InstallRunner, PackageThatChattersAfterSuccessIsNotLeftBlockedOnAFullPipe) {
   // Far more than a pipe holds, written after the decisive line: the run
   // must still end, and none of it is parsed.
   EXPECT_EQ(RunScripted("line State=Success\nsleep 300\nrepeat 30000 Message=chatter chatter\nexit 0\n"),
-            AfterStart({{INSTALL_SUCCESS, 0, L""}}));
+            AfterStart({{INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}));
 }
 
 TEST(InstallRunner, DescendantHoldingTheOutputDoesNotHoldTheRun) {
@@ -134,7 +136,7 @@ TEST(InstallRunner, DescendantHoldingTheOutputDoesNotHoldTheRun) {
     runner.Start();
   }
   EXPECT_TRUE(descendantRunning) << "the run waited for the package's descendant";
-  EXPECT_EQ(reports.All(), AfterStart({{IST_CODE_PROGRESS, 0.5, L""}, {INSTALL_SUCCESS, 1.0, L""}}));
+  EXPECT_EQ(reports.All(), AfterStart({{IST_CODE_PROGRESS, 0.5, L""}, {INSTALL_SUCCESS, IST_SUCCESS_NO_STATE, L""}}));
   for (int i = 0; i < 100 && !FileExists(mark); ++i) ::Sleep(100);  // let it end before clean-up
 }
 
@@ -207,7 +209,7 @@ TEST(InstallRunner, CommandLineReachesThePackageWithInstCmdAndBlanks) {
       EXPECT_EQ(runner.CommandLine(), expected);
     }
     EXPECT_EQ(Utils::ToWide(ReadUtf8File(temp / L"cmdline.txt"), CP_UTF8), expected);
-    EXPECT_EQ(reports.All(), AfterStart({{INSTALL_SUCCESS, 1.0, L""}}));
+    EXPECT_EQ(reports.All(), AfterStart({{INSTALL_SUCCESS, IST_SUCCESS_NO_STATE, L""}}));
   }
 }
 
@@ -230,8 +232,8 @@ TEST(InstallRunner, SecondStartWaitsAndTheCodePageCarriesOver) {
   EXPECT_NE(runner.CommandLine().find(L" -dsc=false "), std::wstring::npos) << "built afresh";
   ASSERT_TRUE(reports.WaitFor(IST_CODE_FAIL, 20000));
   std::vector<Rep> all = reports.All();
-  std::vector<Rep> expected = AfterStart({{INSTALL_SUCCESS, 0, L""}});
-  for (const Rep& r : AfterStart({{IST_INFO_MESSAGE, 0, L"中文"}, {IST_CODE_FAIL, 0, L"安装包安装失败"}}))
+  std::vector<Rep> expected = AfterStart({{INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}});
+  for (const Rep& r : AfterStart({{IST_INFO_MESSAGE, 0, L"中文"}, {IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败"}}))
     expected.push_back(r);
   EXPECT_EQ(all, expected);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 
 using namespace InstallCodes;
 
@@ -106,14 +106,14 @@ TEST(ProtocolDecoder, InstallRunKeysValuesAndStatus) {
           {"Progress=inf\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
           {"Progress=0x1p3\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
           {"Progress=-.\n", 0, {{IST_CODE_PROGRESS, 0, L""}}},
-          {"State=Success\r\n", 1, {{INSTALL_SUCCESS, 0, L""}}},
-          {"State=  Fail \t\r\n", 1000, {{IST_CODE_FAIL, 0, L"安装包安装失败"}}},
+          {"State=Success\r\n", 1, {{INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}},
+          {"State=  Fail \t\r\n", 1000, {{IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败"}}},
           {"state=Success\n", 0, {}},
           {" State=Success\n", 0, {}},
           {"State=Done\n", 0, {}},
           {"State=\n", 0, {}},
-          {"Error=\n", 1000, {{IST_CODE_FAIL, 1000.0, L""}}},
-          {"Error=disk full \r\n", 1000, {{IST_CODE_FAIL, 1000.0, L"disk full \r"}}},
+          {"Error=\n", 1000, {{IST_CODE_FAIL, IST_FAIL_ERROR_LINE, L""}}},
+          {"Error=disk full \r\n", 1000, {{IST_CODE_FAIL, IST_FAIL_ERROR_LINE, L"disk full \r"}}},
           {"InstPath=C:\\Program Files\\Sonavex\r\n", 0, {{IST_INFO_INST_PATH, 0, L"C:\\Program Files\\Sonavex\r"}}},
           {"InstPath=\n", 0, {{IST_INFO_INST_PATH, 0, L""}}},
           {"ExePath=a.exe\n", 0, {{IST_INFO_EXE_PATH, 0, L"a.exe"}}},
@@ -123,10 +123,10 @@ TEST(ProtocolDecoder, InstallRunKeysValuesAndStatus) {
           {"UninstEp=C:\\x\\uninst.ep\n", 0, {{IST_INFO_UNINST_EP, 0, L"C:\\x\\uninst.ep"}}},
           {"StartUrl= http://x/?a=b\n", 0, {{IST_INFO_START_URL, 0, L" http://x/?a=b"}}},
           {"Message=hello=world\n", 0, {{IST_INFO_MESSAGE, 0, L"hello=world"}}},
-          {"StartupStyle= AutoStartup \r\n", 0, {{IST_INFO_STARTUP_STYLE, 1, L""}}},
-          {"StartupStyle=UserStartup\n", 0, {{IST_INFO_STARTUP_STYLE, 2, L""}}},
-          {"StartupStyle=NonStartup\n", 0, {{IST_INFO_STARTUP_STYLE, 0, L""}}},
-          {"StartupStyle=Auto\n", 0, {{IST_INFO_STARTUP_STYLE, 0, L""}}},
+          {"StartupStyle= AutoStartup \r\n", 0, {{IST_INFO_STARTUP_STYLE, STARTUP_AUTO, L""}}},
+          {"StartupStyle=UserStartup\n", 0, {{IST_INFO_STARTUP_STYLE, STARTUP_USER, L""}}},
+          {"StartupStyle=NonStartup\n", 0, {{IST_INFO_STARTUP_STYLE, STARTUP_NONE, L""}}},
+          {"StartupStyle=Auto\n", 0, {{IST_INFO_STARTUP_STYLE, STARTUP_NONE, L""}}},
           {"TopShowDetention=-1\n", 0, {{IST_INFO_TOP_SHOW_DETENTION, 4294967295.0, L""}}},
           {"TopShowDetention=x\n", 0, {{IST_INFO_TOP_SHOW_DETENTION, 0, L""}}},
           {"FinsihCloseDetention= 15s\n", 0, {{IST_INFO_FINISH_CLOSE_DETENTION, 15, L""}}},
@@ -135,32 +135,36 @@ TEST(ProtocolDecoder, InstallRunKeysValuesAndStatus) {
           {"Encode=UTF8\n", 0, {}},
           {"Unknown=1\n", 0, {}},
           // The piece after the last line feed is a line too.
-          {"Progress=0.5\nState=Success", 1, {{IST_CODE_PROGRESS, 0.5, L""}, {INSTALL_SUCCESS, 0, L""}}},
+          {"Progress=0.5\nState=Success",
+           1,
+           {{IST_CODE_PROGRESS, 0.5, L""}, {INSTALL_SUCCESS, IST_SUCCESS_STATE, L""}}},
       });
 }
 
 TEST(ProtocolDecoder, UninstallRunKnowsOnlyItsKeys) {
-  CheckTable(ProtocolDecoder::Run::Uninstall, {
-                                                  {"Progress=0.3\n", 0, {{UNIST_CODE_PROGRESS, 0.3, L""}}},
-                                                  {"State= Success\r\n", 1, {{UNIST_CODE_SUCCESS, 0, L""}}},
-                                                  {"State=Fail\n", 1000, {{UNIST_CODE_ERROR, 0, L"安装包卸载失败"}}},
-                                                  {"Error=in use\r\n", 1000, {{UNIST_CODE_ERROR, 0, L"in use\r"}}},
-                                                  {"State=Other\n", 0, {}},
-                                                  {"InstPath=C:\\x\n", 0, {}},
-                                                  {"Message=hi\n", 0, {}},
-                                                  {"StartupStyle=AutoStartup\n", 0, {}},
-                                              });
+  CheckTable(ProtocolDecoder::Run::Uninstall,
+             {
+                 {"Progress=0.3\n", 0, {{UNIST_CODE_PROGRESS, 0.3, L""}}},
+                 {"State= Success\r\n", 1, {{UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L""}}},
+                 {"State=Fail\n", 1000, {{UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"安装包卸载失败"}}},
+                 {"Error=in use\r\n", 1000, {{UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"in use\r"}}},
+                 {"State=Other\n", 0, {}},
+                 {"InstPath=C:\\x\n", 0, {}},
+                 {"Message=hi\n", 0, {}},
+                 {"StartupStyle=AutoStartup\n", 0, {}},
+             });
 }
 
 TEST(ProtocolDecoder, LastDecisiveLineOfAChunkGivesItsStatusAndAllLinesAreParsed) {
   Fixture f(ProtocolDecoder::Run::Install);
   EXPECT_EQ(f.Feed("State=Fail\nState=Success\nProgress=0.9\n"), 1);
-  EXPECT_EQ(f.reports,
-            (std::vector<Rep>{
-                {IST_CODE_FAIL, 0, L"安装包安装失败"}, {INSTALL_SUCCESS, 0, L""}, {IST_CODE_PROGRESS, 0.9, L""}}));
+  EXPECT_EQ(f.reports, (std::vector<Rep>{{IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败"},
+                                         {INSTALL_SUCCESS, IST_SUCCESS_STATE, L""},
+                                         {IST_CODE_PROGRESS, 0.9, L""}}));
   Fixture u(ProtocolDecoder::Run::Uninstall);
   EXPECT_EQ(u.Feed("State=Success\nError=late\n"), 1000);
-  EXPECT_EQ(u.reports, (std::vector<Rep>{{UNIST_CODE_SUCCESS, 0, L""}, {UNIST_CODE_ERROR, 0, L"late"}}));
+  EXPECT_EQ(u.reports, (std::vector<Rep>{{UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L""},
+                                         {UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"late"}}));
 }
 
 TEST(ProtocolDecoder, LinesSplitAcrossReadsAreParsedWhole) {
@@ -170,9 +174,9 @@ TEST(ProtocolDecoder, LinesSplitAcrossReadsAreParsedWhole) {
   EXPECT_EQ(f.Feed("te=Fa"), 0);
   EXPECT_EQ(f.Feed("il\r\nProgress=0."), 1000);
   EXPECT_EQ(f.Feed("75\n"), 0);
-  EXPECT_EQ(f.reports,
-            (std::vector<Rep>{
-                {IST_CODE_PROGRESS, 0.2, L""}, {IST_CODE_FAIL, 0, L"安装包安装失败"}, {IST_CODE_PROGRESS, 0.75, L""}}));
+  EXPECT_EQ(f.reports, (std::vector<Rep>{{IST_CODE_PROGRESS, 0.2, L""},
+                                         {IST_CODE_FAIL, IST_FAIL_STATE, L"安装包安装失败"},
+                                         {IST_CODE_PROGRESS, 0.75, L""}}));
 
   // The unfinished last line is parsed when the child has ended.
   Fixture g(ProtocolDecoder::Run::Uninstall);
@@ -180,7 +184,7 @@ TEST(ProtocolDecoder, LinesSplitAcrossReadsAreParsedWhole) {
   EXPECT_EQ(g.Feed("not remove"), 0);
   EXPECT_TRUE(g.reports.empty());
   EXPECT_EQ(g.decoder.Finish(), 1000);
-  EXPECT_EQ(g.reports, (std::vector<Rep>{{UNIST_CODE_ERROR, 0, L"cannot remove"}}));
+  EXPECT_EQ(g.reports, (std::vector<Rep>{{UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"cannot remove"}}));
   EXPECT_EQ(g.decoder.Finish(), 0);
 
   // Reset drops a piece left over from an earlier run.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RunnerFixture.h"
-#include "install/ReportCodes.h"
+#include "utils/ReportCodes.h"
 #include "utils/TextConvert.h"
 #include "utils/Thread.h"
 
@@ -39,15 +39,19 @@ TEST(UninstallRunner, ScriptedOutcomes) {
   } cases[] = {
       {"only progress lines",
        "line Progress=0.5\nsleep 100\nline Progress=1\nexit 3\n",
-       {{UNIST_CODE_PROGRESS, 0.5, L""}, {UNIST_CODE_PROGRESS, 1, L""}, {UNIST_CODE_SUCCESS, 1.0, L""}}},
+       {{UNIST_CODE_PROGRESS, 0.5, L""},
+        {UNIST_CODE_PROGRESS, 1, L""},
+        {UNIST_CODE_SUCCESS, UNIST_SUCCESS_NO_STATE, L""}}},
       {"success, then an error: both, no closing report",
        "line State=Success\nsleep 200\nline Error=still in use\n",
-       {{UNIST_CODE_SUCCESS, 0, L""}, {UNIST_CODE_ERROR, 0, L"still in use"}}},
+       {{UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L""}, {UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"still in use"}}},
       {"failure split across writes",
        "write Sta\nsleep 200\nline te=Fail\nsleep 200\n",
-       {{UNIST_CODE_ERROR, 0, L"安装包卸载失败"}}},
-      {"last line without line feed", "write Error=locked\n", {{UNIST_CODE_ERROR, 0, L"locked"}}},
-      {"UTF-8 after Encode", "line Encode=UTF8\nline Error=文件被占用\n", {{UNIST_CODE_ERROR, 0, L"文件被占用"}}},
+       {{UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"安装包卸载失败"}}},
+      {"last line without line feed", "write Error=locked\n", {{UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"locked"}}},
+      {"UTF-8 after Encode",
+       "line Encode=UTF8\nline Error=文件被占用\n",
+       {{UNIST_CODE_ERROR, UNIST_ERROR_VALUE, L"文件被占用"}}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,15 +77,17 @@ TEST(UninstallRunner, DescendantHoldingTheOutputDoesNotHoldTheRun) {
   }
   descendantRunning = !FileExists(mark);
   EXPECT_TRUE(descendantRunning) << "the run waited for the uninstaller's descendant";
-  EXPECT_EQ(reports.All(), (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_SUCCESS, 0, L""}}));
+  EXPECT_EQ(reports.All(),
+            (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L""}}));
   for (int i = 0; i < 100 && !FileExists(mark); ++i) ::Sleep(100);
 }
 
 TEST(UninstallRunner, MissingUninstallerGivesOneReport) {
   TempFolder temp;
   EXPECT_EQ(RunUninstaller(temp / L"Quelvox_un_asa.exe", temp.Path()),
-            (std::vector<Rep>{{UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在"}}));
-  EXPECT_EQ(RunUninstaller(L"", temp.Path()), (std::vector<Rep>{{UNIST_CODE_FAIL, 1.0, L"可执行卸载文件不存在"}}));
+            (std::vector<Rep>{{UNIST_CODE_FAIL, UNIST_FAIL_MISSING, L"可执行卸载文件不存在"}}));
+  EXPECT_EQ(RunUninstaller(L"", temp.Path()),
+            (std::vector<Rep>{{UNIST_CODE_FAIL, UNIST_FAIL_MISSING, L"可执行卸载文件不存在"}}));
 }
 
 TEST(UninstallRunner, UninstallerThatCannotStartGivesValue2) {
@@ -89,7 +95,7 @@ TEST(UninstallRunner, UninstallerThatCannotStartGivesValue2) {
   std::wstring fake = temp / L"Quelvox_un_asa.exe";
   WriteUtf8File(fake, "this is not a program\n");
   EXPECT_EQ(RunUninstaller(fake, temp.Path()),
-            (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_FAIL, 2.0, L""}}));
+            (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_FAIL, UNIST_FAIL_LAUNCH, L""}}));
 }
 
 TEST(UninstallRunner, WorkerThatCannotStartEndsTheRunWithAFailure) {
@@ -117,5 +123,6 @@ TEST(UninstallRunner, UnquotedPathsWithBlanksReachTheUninstaller) {
   const std::wstring end = L" -console=show _?=" + target;
   EXPECT_EQ(commandLine.compare(commandLine.size() - end.size(), end.size(), end), 0);
   EXPECT_EQ(Utils::ToWide(ReadUtf8File(temp / L"cmdline.txt"), CP_UTF8), commandLine);
-  EXPECT_EQ(reports.All(), (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_SUCCESS, 0, L""}}));
+  EXPECT_EQ(reports.All(),
+            (std::vector<Rep>{{UNIST_CODE_PROGRESS, 0, L""}, {UNIST_CODE_SUCCESS, UNIST_SUCCESS_STATE, L""}}));
 }

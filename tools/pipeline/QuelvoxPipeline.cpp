@@ -32,6 +32,7 @@
 #include "app/TransferSetup.h"
 #include "install/CDownloadInstaller.h"
 #include "telemetry/tracker/Tracker.h"
+#include "utils/ReportCodes.h"
 #include "utils/SystemQueries.h"
 #include "utils/TextConvert.h"
 
@@ -63,27 +64,27 @@ class Hooks {
   void OnReport(int32_t code, double value, const std::wstring& text) {
     const App::ReportProperties ab{{L"AB", InstallerSettings::Get().AbGroup}};
     switch (code) {
-      case 1001:
+      case DL_CODE_START:
         if (!started_) App::ReportTask(L"下载器启动", 0, L"", ab);
         started_ = true;
         App::ReportTask(L"开始下载大包", 0, L"", ab);
         since_ = std::chrono::steady_clock::now();
         break;
-      case 1003: {
+      case DL_CODE_SUCCESS: {
         float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - since_).count();
         App::ReportTask(L"大包下载完毕", elapsed, L"", ab);
         break;
       }
-      case 1004:
+      case DL_CODE_FAIL:
         App::ReportTask(L"下载失败原因", 0, App::DiagnoseDownloadFailure(folder_, value, text), ab);
         break;
-      case 1006:
+      case DL_CODE_MD5_NOTICE:
         App::ReportTask(L"下载失败原因", 0, App::ShortReason(value, text), ab);
         break;
-      case 2003:
+      case InstallCodes::INSTALL_SUCCESS:
         App::ReportTask(L"安装成功", 0, L"", ab);
         break;
-      case 2004:
+      case InstallCodes::IST_CODE_FAIL:
         App::ReportTask(L"安装失败原因", 0, App::ShortReason(value, text), ab);
         break;
       default:
@@ -141,8 +142,10 @@ int wmain() {
           std::printf("%d %g %s\n", (int)code, value, Utils::ToNarrow(text, CP_UTF8).c_str());
           std::fflush(stdout);
           hooks.OnReport(code, value, text);
-          if (code == 2003) exitCode = 0;
-          if (code == 1004 || code == 2004 || code == 5004 || code == 5005) exitCode = 1;
+          if (code == InstallCodes::INSTALL_SUCCESS) exitCode = 0;
+          if (code == DL_CODE_FAIL || code == InstallCodes::IST_CODE_FAIL || code == InstallCodes::UNIST_CODE_FAIL ||
+              code == InstallCodes::UNIST_CODE_ERROR)
+            exitCode = 1;
           if (exitCode >= 0) done.notify_all();
         },
         L"", L"", L"", true, true, true);
