@@ -20,7 +20,8 @@ if(QV_WIN32)
   add_executable(QuelvoxSetup WIN32 main.cpp TerminateHandler.cpp res/QuelvoxSetup.rc)
   target_link_libraries(QuelvoxSetup PRIVATE qv_app qv_skin_res)
   # Release builds ship without symbols; the linker map (bench/exe_parts.py) shows what each part weighs.
+  # -Xlinker hands the map's path over whole: -Wl, would split a build folder holding a comma.
   target_link_options(QuelvoxSetup PRIVATE -municode $<$<CONFIG:MinSizeRel,Release>:-s>
-                      -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/QuelvoxSetup.map)
+                      "SHELL:-Xlinker \"-Map=${CMAKE_CURRENT_BINARY_DIR}/QuelvoxSetup.map\"")
   set_target_properties(QuelvoxSetup PROPERTIES OUTPUT_NAME QuelvoxSetup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endif()
