@@ -13,6 +13,7 @@
 #include "utils/GuidString.h"
 #include "utils/HardDiskManager.h"
 #include "utils/ProductRegistry.h"
+#include "utils/ProfileString.h"
 #include "utils/SessionUser.h"
 
 namespace App {
@@ -172,13 +173,15 @@ std::wstring CInstallEnvironment::TelemetryFolder() {
 void CInstallEnvironment::WriteSettingsFiles() const {
   std::wstring setIni = JoinPath(installFolder, L"set.ini");
   setlocale(LC_ALL, "en_GB.UTF-8");
-  WritePrivateProfileStringW(L"Install", L"APPStore", InstallerFileName().c_str(), setIni.c_str());
-  WritePrivateProfileStringW(L"Install", L"AppName", kProductCode, setIni.c_str());
-  WritePrivateProfileStringW(L"Install", L"DeviceID", Utils::CreateGuidString().c_str(), setIni.c_str());
+  // The files stay in the ANSI code page unless a value needs more (an
+  // installer or user folder named in another script): then UTF-16.
+  Utils::WriteProfileStringWhole(setIni, L"Install", L"APPStore", InstallerFileName());
+  Utils::WriteProfileStringWhole(setIni, L"Install", L"AppName", kProductCode);
+  Utils::WriteProfileStringWhole(setIni, L"Install", L"DeviceID", Utils::CreateGuidString());
   std::wstring folder = TelemetryFolder();
   if (folder.empty() || !Utils::CreateDirectories(folder)) return;
   std::wstring telemetryIni = JoinPath(folder, L"OVTelemetry.ini");
-  WritePrivateProfileStringW(L"Install", L"OVTelemetryIni", telemetryIni.c_str(), setIni.c_str());
+  Utils::WriteProfileStringWhole(setIni, L"Install", L"OVTelemetryIni", telemetryIni);
   SYSTEMTIME t;
   GetLocalTime(&t);
   WritePrivateProfileStringW(L"Init", L"UpdateTime",

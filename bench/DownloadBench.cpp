@@ -60,7 +60,7 @@ int Download(int type, const std::wstring& url, const std::wstring& package, con
 
 int Md5(const std::wstring& file) {
   const Clock::time_point start = Clock::now();
-  std::string digest = Utils::FileMd5(Utils::ToNarrow(file, 0));
+  std::string digest = Utils::FileMd5(file);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("seconds %.3f md5 %s\n", seconds, digest.c_str());
   return digest.empty() ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include "download/RetryBudget.h"
 #include "utils/DebugPrint.h"
+#include "utils/FileOpen.h"
 #include "utils/TextConvert.h"
 
 CCurlDownloader::CCurlDownloader(const ReportCallback& report, const std::wstring& url, const std::wstring& packagePath,
@@ -13,7 +14,7 @@ CCurlDownloader::CCurlDownloader(const ReportCallback& report, const std::wstrin
     : CDownloader(report, url, packagePath, options),
       client_(url, packagePath, this, &CCurlDownloader::Progress, options.diagnosis) {
   // A part file left by an earlier installer run is not resumed.
-  std::remove(Utils::ToNarrow(client_.GetFilePath(true), 0).c_str());
+  Utils::RemoveFile(client_.GetFilePath(true));
 }
 
 CCurlDownloader::~CCurlDownloader() {

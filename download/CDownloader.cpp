@@ -24,7 +24,7 @@ CDownloader::DigestResult CDownloader::CheckDigest(const std::string& finalUrl, 
                                                    const wchar_t* wrongNotice, double noticeValue,
                                                    const std::string& computed) {
   std::string expected = DigestRule::ExpectedDigest(finalUrl);
-  std::string actual = computed.empty() ? Utils::FileMd5(Utils::ToNarrow(packagePath_, 0)) : computed;
+  std::string actual = computed.empty() ? Utils::FileMd5(packagePath_) : computed;
   if (!DigestRule::IsUsable(expected)) {
     report_(DL_CODE_MD5_NOTICE, noticeValue, missingNotice);
     // Nothing to compare with, but a package that is not there (or cannot

@@ -68,10 +68,10 @@ unsigned __stdcall RunDetached(void* work) {
 
 CMTCurlDownloader::CMTCurlDownloader(const ReportCallback& report, const std::wstring& url,
                                      const std::wstring& packagePath, const DownloadOptions& options)
-    : CDownloader(report, url, packagePath, options), packagePathA_(Utils::ToNarrow(packagePath, 0)) {
+    : CDownloader(report, url, packagePath, options) {
   // No package of an earlier run. The range file and its record stay: the
   // first run resumes them when they belong to the same package.
-  std::remove(packagePathA_.c_str());
+  DeleteFileW(packagePath_.c_str());
 }
 
 CMTCurlDownloader::~CMTCurlDownloader() {
@@ -187,7 +187,7 @@ void CMTCurlDownloader::Start_Down() {
   UTILS_LOG(L"start download\r\n");
   const std::string url = Utils::ToNarrow(url_, url_.compare(0, 8, L"file:///") == 0 ? 0 : 65001);
 
-  std::remove(packagePathA_.c_str());
+  DeleteFileW(packagePath_.c_str());
   // A retry after a run without progress starts from nothing; the first
   // run may resume what an earlier installer left (checked below).
   if (lastPercent_ == 0 && !firstRun_) DeleteRangeFiles();
@@ -452,7 +452,7 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
       DigestResult digest =
           CheckDigest(finalUrl_, L"mtcurl获取url-md5失败", L"mtcurl文件md5校验失败", firstFailure, computed);
       if (digest == DigestResult::Mismatch) {
-        std::remove(packagePathA_.c_str());
+        DeleteFileW(packagePath_.c_str());
         ReleaseNodes();
         if (retried_) {
           UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");

@@ -85,7 +85,6 @@ class CMTCurlDownloader : public CDownloader {
   bool StartDetached(F work);
 
   std::vector<std::unique_ptr<DownloadPartNode>> parts_;
-  std::string packagePathA_;  // the package path in the runtime's encoding
   std::string finalUrl_;
   int32_t length_ = 0;
   std::string expectedDigest_;

@@ -7,6 +7,7 @@
 
 #include "download/CurlTls.h"
 #include "utils/DebugPrint.h"
+#include "utils/FileOpen.h"
 #include "utils/TextConvert.h"
 #include "utils/net/CurlTransfer.h"
 
@@ -47,7 +48,7 @@ CurlClient::CurlClient(const std::wstring& url, const std::wstring& targetPath, 
     : url_(url), targetPath_(targetPath), owner_(owner), progress_(progress), diagnosis_(std::move(diagnosis)) {}
 
 CurlClient::~CurlClient() {
-  std::remove(Utils::ToNarrow(GetFilePath(true), 0).c_str());
+  Utils::RemoveFile(GetFilePath(true));
   abort_ = true;
 }
 
@@ -59,13 +60,13 @@ size_t CurlClient::WritePart(char* data, size_t size, size_t count, void* arg) {
   return written;
 }
 
-void CurlClient::CatchUpDigest(const std::string& partPath, int64_t bytes) {
+void CurlClient::CatchUpDigest(const std::wstring& partPath, int64_t bytes) {
   if (hashValid_ && hashedBytes_ == bytes) return;  // the bytes on disk are the bytes hashed
   hash_ = Utils::Md5();
   hashedBytes_ = 0;
   hashValid_ = true;
   if (bytes <= 0) return;
-  FILE* file = std::fopen(partPath.c_str(), "rb");
+  FILE* file = Utils::OpenFile(partPath, L"rb");
   if (!file) {
     hashValid_ = false;
     return;
@@ -145,9 +146,8 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
 
 int CurlClient::Start() {
   UTILS_LOG(L"start download\r\n");
+  // Wide names throughout: the package may sit in a folder the ANSI code page cannot spell.
   const std::wstring partPathW = GetFilePath(true);
-  const std::string partPath = Utils::ToNarrow(partPathW, 0);
-  const std::string targetPath = Utils::ToNarrow(targetPath_, 0);
   const std::string url = NarrowUrl(url_);
   int result = 0;
   FILE* file = nullptr;
@@ -171,7 +171,7 @@ int CurlClient::Start() {
     transfer_ = curl_easy_init();
     if (!transfer_) {
       result = kNoHandle;
-    } else if (!(file = std::fopen(partPath.c_str(), "ab+"))) {
+    } else if (!(file = Utils::OpenFile(partPathW, L"ab+"))) {
       result = kPartFileError;
     } else {
       // Few large writes instead of one per received chunk.
@@ -200,7 +200,7 @@ int CurlClient::Start() {
     if (rc == CURLE_OK) rc = Net::ApplyTransferOptions(transfer_, finalUrl_, Net::TransferKind::Body);
     resumeOffset_ = FileSize(partPathW);
     partFile_ = file;
-    CatchUpDigest(partPath, resumeOffset_ > 0 ? resumeOffset_ : 0);
+    CatchUpDigest(partPathW, resumeOffset_ > 0 ? resumeOffset_ : 0);
     if (rc == CURLE_OK && resumeOffset_ > 0)
       rc = curl_easy_setopt(transfer_, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)resumeOffset_);
     result = rc;
@@ -234,7 +234,6 @@ int CurlClient::Start() {
     hashedBytes_ = 0;
     hashValid_ = true;
   }
-  (void)targetPath;
   UTILS_LOG(L"end download\r\n");
   return result;
 }

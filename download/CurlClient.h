@@ -63,7 +63,7 @@ class CurlClient {
   void ReportLengthStatus(long status);
   static size_t WritePart(char* data, size_t size, size_t count, void* client);
   // Brings the running digest to the first `bytes` bytes of the part file.
-  void CatchUpDigest(const std::string& partPath, int64_t bytes);
+  void CatchUpDigest(const std::wstring& partPath, int64_t bytes);
 
   std::wstring url_;
   std::wstring targetPath_;

@@ -15,7 +15,8 @@ CURLcode KeepVerification(CURL* handle);
 
 // A PEM file of the roots to trust instead of the system's store; empty
 // (the default) means the system's store. The verification itself can
-// never be turned off.
+// never be turned off. libcurl opens the file by this name in the ANSI code
+// page.
 void SetTrustedRoots(const std::string& pemPath);
 
 }  // namespace CurlTls

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "download/Md5.h"
+#include "utils/FileOpen.h"
 
 namespace Utils {
 
-std::string FileMd5(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+namespace {
+
+std::string DigestOf(FILE* file) {
   if (!file) return std::string();
   // Large unbuffered reads: the digest, not the copying, sets the pace.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -21,5 +23,13 @@ std::string FileMd5(const std::string& path) {
   md5.Final(digest);
   return Md5::Hex(digest);
 }
+
+}  // namespace
+
+std::string FileMd5(const std::string& path) { return DigestOf(OpenFile(path, "rb")); }
+
+#ifdef _WIN32
+std::string FileMd5(const std::wstring& path) { return DigestOf(OpenFile(path, L"rb")); }
+#endif
 
 }  // namespace Utils

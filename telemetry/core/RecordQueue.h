@@ -17,7 +17,7 @@ class RecordQueue {
   static constexpr size_t kCapacity = 1024;
   static constexpr size_t kBatchSize = 30;
 
-  // stagingPath is a file name in the ANSI code page (may be empty: no staging).
+  // stagingPath is a file name in UTF-8 (may be empty: no staging).
   RecordQueue(const std::string& url, const std::string& stagingPath);
   ~RecordQueue();  // Close()
   RecordQueue(const RecordQueue&) = delete;

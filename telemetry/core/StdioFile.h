@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "utils/FileOpen.h"
+
 namespace telemetry_core {
 
 struct StdioFileCloser {
@@ -13,9 +15,9 @@ struct StdioFileCloser {
 };
 using StdioFile = std::unique_ptr<FILE, StdioFileCloser>;
 
-// path in the ANSI code page (the runtime's file names), mode as for fopen.
+// path in UTF-8 (any folder; the wide-character functions on Windows), mode as for fopen.
 inline StdioFile OpenStdioFile(const std::string& path, const char* mode) {
-  return StdioFile(std::fopen(path.c_str(), mode));
+  return StdioFile(Utils::OpenFile(path, mode));
 }
 
 // The next line without its '\n' (a '\r' before it stays). False at the end

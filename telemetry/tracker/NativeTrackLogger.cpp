@@ -21,8 +21,7 @@ void NativeTrackLogger::Open(const std::string& path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
-  // The runtime's file functions take names in the ANSI code page.
-  file_ = telemetry_core::OpenStdioFile(Utils::ToNarrow(wide, 0), "a+b");
+  file_ = telemetry_core::OpenStdioFile(path, "a+b");
   path_ = path;
 }
 
@@ -63,9 +62,8 @@ void NativeTrackLogger::clear() {
   std::unique_lock<std::mutex> guard(lock_, std::try_to_lock);
   if (!guard.owns_lock() || path_.empty()) return;
   file_.reset();
-  std::string ansi = Utils::ToNarrow(Utils::ToWide(path_, 65001), 0);
-  telemetry_core::OpenStdioFile(ansi, "wb");  // opened for writing, hence empty
-  file_ = telemetry_core::OpenStdioFile(ansi, "a+b");
+  telemetry_core::OpenStdioFile(path_, "wb");  // opened for writing, hence empty
+  file_ = telemetry_core::OpenStdioFile(path_, "a+b");
   readPosition_ = 0;
 }
 

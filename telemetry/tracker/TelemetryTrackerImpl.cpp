@@ -61,7 +61,7 @@ void TelemetryTrackerImpl::init() {
   const std::string& id = signedIn ? context_->userId : context_->distinctId;
   bool hadCore = Sdk::Instance() != nullptr;
   // Undelivered records are staged in a file of their own beside the identity file.
-  std::string staging = Utils::ToNarrow(StagingFile(), 0);
+  std::string staging = Utils::ToNarrow(StagingFile(), 65001);
   if (!Sdk::Init(staging, serverUrl_, id, signedIn)) OV_THROW("init", "telemetry_core::Sdk::Init is failed");
   ownsCore_ = !hadCore;
 

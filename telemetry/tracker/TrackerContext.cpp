@@ -8,6 +8,7 @@
 #include <random>
 
 #include "telemetry/tracker/SystemInfo.h"
+#include "utils/ProfileString.h"
 #include "utils/TextConvert.h"
 
 namespace orvan {
@@ -18,14 +19,14 @@ namespace {
 std::wstring W(const std::string& utf8) { return Utils::ToWide(utf8, 65001); }
 std::string N(const std::wstring& wide) { return Utils::ToNarrow(wide, 65001); }
 
+// Values are read whole: a long identity path or address is never cut.
 std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
-  wchar_t buffer[128] = {0};
-  GetPrivateProfileStringW(section, key, L"", buffer, 128, file.c_str());
-  return buffer;
+  return Utils::ReadProfileString(file, section, key);
 }
 
+// ANSI files, unless a value needs characters the code page lacks.
 void WriteIni(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-  WritePrivateProfileStringW(section, key, value.c_str(), file.c_str());
+  Utils::WriteProfileStringWhole(file, section, key, value);
 }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

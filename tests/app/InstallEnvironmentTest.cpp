@@ -244,3 +244,35 @@ TEST_F(InstallEnvironmentTest, LaunchDispatchesQueuedMessagesAndKeepsQuit) {
   EXPECT_EQ(quit.wParam, 7u);
   DestroyWindow(window);
 }
+
+// An installer or user folder in another script than the system's: set.ini
+// becomes UTF-16 and keeps the analytics path whole; a path the ANSI code
+// page holds leaves the file in ANSI.
+TEST_F(InstallEnvironmentTest, SettingsFilesKeepEveryCharacterOfTheirValues) {
+  std::wstring folder = TempFolder(L"anyfolder");
+  std::wstring ini = folder + L"\\set.ini";
+  struct Case {
+    std::wstring appData;
+    bool unicode;
+  } cases[] = {
+      {folder + L"\\plain", false},
+      {folder + L"\\\u3042\u304b \u00dcn\u00efc\u00f8d\u00e9 \u7528\u6237", true},
+  };
+  for (const Case& c : cases) {
+    DeleteFileW(ini.c_str());
+    CreateDirectoryW(c.appData.c_str(), nullptr);
+    ScopedAppData data(c.appData.c_str());
+    CInstallEnvironment env;
+    env.installFolder = folder;
+    env.WriteSettingsFiles();
+    EXPECT_EQ(Ini(ini, L"Install", L"OVTelemetryIni"), c.appData + L"\\OrvanData\\Quelvox\\OVTelemetry.ini");
+    EXPECT_EQ(Ini(ini, L"Install", L"AppName"), L"Quelvox");
+    HANDLE f = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    unsigned char head[2] = {};
+    DWORD got = 0;
+    ReadFile(f, head, 2, &got, nullptr);
+    CloseHandle(f);
+    EXPECT_EQ(got == 2 && head[0] == 0xFF && head[1] == 0xFE, c.unicode) << "UTF-16 only when needed";
+  }
+}

@@ -92,7 +92,7 @@ TEST(CurlClient, RetryResumesWithoutHeaderRequestsAndItsProgressCountsTheEarlier
 
   EXPECT_TRUE(client.PartRenamed());
   EXPECT_FALSE(Exists(target + L".part"));
-  EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(target, 0)), ServedMd5(name));
+  EXPECT_EQ(Utils::FileMd5(target), ServedMd5(name));
 }
 
 TEST(CurlDownloader, AnOldPackageThatCannotBeReplacedIsNoSuccess) {

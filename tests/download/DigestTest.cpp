@@ -17,6 +17,10 @@
 #include "download/RangeDigest.h"
 #include "download/RangeRecord.h"
 #include "download/RetryBudget.h"
+#include "utils/FileOpen.h"
+#ifdef _WIN32
+#include "support/TestPaths.h"
+#endif
 
 namespace {
 
@@ -28,16 +32,15 @@ std::string Md5Of(const std::string& text) {
   return Utils::Md5::Hex(digest);
 }
 
+// A UTF-8 path in the build folder, which may hold blanks and characters
+// outside the ANSI code page.
 std::string TempPath(const char* name) {
-  const char* base = std::getenv("QV_BUILD_DIR");
-  std::string path = base ? std::string(base) : std::string(".");
 #ifdef _WIN32
-  path = "Z:" + path;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path + "\\" + name;
+  std::wstring base = TestPaths::Env(L"QV_BUILD_DIR");
+  return TestPaths::Utf8(TestPaths::WinPath(base.empty() ? L"." : base)) + "\\" + name;
 #else
-  return path + "/" + name;
+  const char* base = std::getenv("QV_BUILD_DIR");
+  return std::string(base ? base : ".") + "/" + name;
 #endif
 }
 
@@ -65,15 +68,17 @@ TEST(Md5, FedInPiecesEqualsWhole) {
   EXPECT_EQ(Utils::Md5::Hex(digest), Md5Of(data));
 }
 
+// Names are UTF-8: kana and accented Latin, which neither code page 1252 nor
+// 936 holds, reach the file intact.
 TEST(FileMd5, EmptyMissingAndMultiBlockFiles) {
   const std::string empty = TempPath("qv_md5_empty.bin");
-  const std::string big = TempPath("qv_md5_big.bin");
+  const std::string big = TempPath("qv_md5_big \xE3\x81\x82\xE3\x81\x8B \xC3\x9Cn\xC3\xAFc\xC3\xB8d\xC3\xA9.bin");
   std::string data(1024 * 3 + 17, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = char(i % 251);
-  FILE* f = std::fopen(empty.c_str(), "wb");
+  FILE* f = Utils::OpenFile(empty, "wb");
   ASSERT_TRUE(f);
   std::fclose(f);
-  f = std::fopen(big.c_str(), "wb");
+  f = Utils::OpenFile(big, "wb");
   ASSERT_TRUE(f);
   std::fwrite(data.data(), 1, data.size(), f);
   std::fclose(f);
@@ -81,8 +86,9 @@ TEST(FileMd5, EmptyMissingAndMultiBlockFiles) {
   EXPECT_EQ(Utils::FileMd5(empty), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(Utils::FileMd5(big), Md5Of(data));
   EXPECT_EQ(Utils::FileMd5(TempPath("qv_md5_no_such_file.bin")), "");
-  std::remove(empty.c_str());
-  std::remove(big.c_str());
+  EXPECT_TRUE(Utils::RemoveFile(empty));
+  EXPECT_TRUE(Utils::RemoveFile(big));
+  EXPECT_FALSE(Utils::RemoveFile(big));
 }
 
 TEST(DigestRule, FolderOfTheFinalAddress) {

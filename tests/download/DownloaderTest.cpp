@@ -14,6 +14,7 @@
 #include "download/CCurlDownloader.h"
 #include "download/CMTCurlDownloader.h"
 #include "download/CWinDownloader.h"
+#include "support/TestPaths.h"
 #include "download/CurlTls.h"
 #include "download/FileMd5.h"
 #include "download/RangeRecord.h"
@@ -28,7 +29,7 @@ constexpr DWORD kWait = 60000;
 
 ::testing::Environment* const g_curl = ::testing::AddGlobalTestEnvironment(new CurlEnvironment);
 
-std::string Md5Of(const std::wstring& path) { return Utils::FileMd5(Utils::ToNarrow(path, 0)); }
+std::string Md5Of(const std::wstring& path) { return Utils::FileMd5(path); }
 
 // Every run opens with 1001 and ends with exactly one closing report.
 void ExpectWellFormedRun(const std::vector<int32_t>& codes) {
@@ -633,11 +634,15 @@ std::string TlsBase() {
   return std::string("https://127.0.0.1:") + (port ? port : "18302");
 }
 
-std::string WindowsPath(const char* unixPath) {
-  std::string path = std::string("Z:") + (unixPath ? unixPath : "");
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
+// The roots file where libcurl can open it: curl takes the name in the ANSI
+// code page, which may lack characters of the build folder's path, so the
+// file is copied into the (plain) temporary folder first.
+std::string RootsFile() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  std::wstring copy = std::wstring(temp, n) + L"qv_tls_roots.pem";
+  CopyFileW(TestPaths::EnvFolder(L"QV_DL_TLS_ROOTS").c_str(), copy.c_str(), FALSE);
+  return Utils::ToNarrow(copy, 0);
 }
 
 // A GET through `configure`d handle; the curl code, the body in `body`.
@@ -673,7 +678,7 @@ TEST(Downloaders, AnUntrustedHttpsServerIsRefused) {
       << "the HTTPS server works when nobody checks it";
   EXPECT_EQ(body.size(), 2000017u);
 
-  CurlTls::SetTrustedRoots(WindowsPath(std::getenv("QV_DL_TLS_ROOTS")));
+  CurlTls::SetTrustedRoots(RootsFile());
   body.clear();
   EXPECT_NE(Get(url, &body, [](CURL* h) { CurlTls::KeepVerification(h); }), CURLE_OK);
 

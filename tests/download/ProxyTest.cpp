@@ -124,8 +124,7 @@ Report Download(int type, const std::wstring& url, const std::wstring& tag) {
     Report last = rec.All().back();
     if (last.code != DL_CODE_RETRY) {
       if (last.code == DL_CODE_SUCCESS) {
-        EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(folder + L"\\__Package_Quelvox.exe", 0)),
-                  ServedMd5("blob-1500000.bin"));
+        EXPECT_EQ(Utils::FileMd5(folder + L"\\__Package_Quelvox.exe"), ServedMd5("blob-1500000.bin"));
       }
       return last;
     }
@@ -363,7 +362,7 @@ TEST_F(Proxy, WindowlessRunTakesTheCredentialsAsSwitchesAndKeepsThemOutOfFilesLo
   // the files of the installation and of the user's profile.
   EXPECT_EQ(o.out.find(kSecret), std::string::npos);
   for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(L"Secret-7781"), std::wstring::npos) << line.text;
-  std::string records = ReadBytes(Utils::ToWide(BuildPath("tests/download/collected.jsonl"), 0), 64u << 20);
+  std::string records = ReadBytes(BuildPath("tests/download/collected.jsonl"), 64u << 20);
   EXPECT_FALSE(records.empty());
   EXPECT_EQ(records.find(kSecret), std::string::npos);
   std::vector<std::wstring> holding;

@@ -70,7 +70,7 @@ void ExpectRecovers(const Case& c) {
   Report last = RunToEnd(c.type, query, package, rec);
   const DWORD took = GetTickCount() - began;
   EXPECT_EQ(last.code, DL_CODE_SUCCESS) << "value " << last.value;
-  EXPECT_EQ(Utils::FileMd5(Utils::ToNarrow(package, 0)), ServedMd5("blob-3000000.bin"));
+  EXPECT_EQ(Utils::FileMd5(package), ServedMd5("blob-3000000.bin"));
   // At least one silent attempt was given up and replaced.
   EXPECT_GE(took, DWORD(kShortLimit * 1000));
   EXPECT_LT(took, DWORD(60000));

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-
+#include "support/TestPaths.h"
 #include "telemetry/tracker/NativeTrackLogger.h"
 #include "telemetry/tracker/SystemInfo.h"
 #include "telemetry/tracker/TrackerContext.h"
@@ -90,7 +89,8 @@ TEST(Identity, SignInStateAndEndpointChange) {
 
 // Set.ini beside the running program may name the identity file; a value
 // with forward slashes is used with backslashes, one with no slash at all is
-// ignored.
+// ignored. The value is read whole: a long path with blanks and characters
+// outside the ANSI code page (kept by a UTF-16 Set.ini) is not cut.
 TEST(Identity, SetIniBesideTheProgram) {
   wchar_t exe[MAX_PATH];
   std::wstring setIni(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
@@ -101,17 +101,21 @@ TEST(Identity, SetIniBesideTheProgram) {
   std::wstring slashed = root + L"/a/b/Custom.ini";
   for (auto& c : slashed)
     if (c == L'\\') c = L'/';
+  const std::wstring deep =
+      root + L"\\a\\用户 数据 \u3042\u304b \u00dcn\u00efc\u00f8d\u00e9 " + std::wstring(150, L'x');
   struct Case {
     std::wstring value, identityFile, dataDirectory;
   } cases[] = {
       {slashed, root + L"\\a\\b\\Custom.ini", root + L"\\a\\b\\"},
       {L"Custom.ini", L"", L""},  // no directory part: the default files
+      {deep + L"\\Custom.ini", deep + L"\\Custom.ini", deep + L"\\"},
   };
   struct RemoveSetIni {
     const std::wstring& path;
     ~RemoveSetIni() { DeleteFileW(path.c_str()); }  // the other cases expect none
   } removeSetIni{setIni};
   for (const auto& c : cases) {
+    ASSERT_TRUE(TestPaths::StartUnicodeIni(setIni));
     WritePrivateProfileStringW(L"Install", L"OVTelemetryIni", c.value.c_str(), setIni.c_str());
     TrackerContext context;
     context.ResolveFiles("QvIdentityTest", "");
@@ -123,11 +127,11 @@ TEST(Identity, SetIniBesideTheProgram) {
       EXPECT_EQ(context.identityFile, c.identityFile);
       EXPECT_EQ(context.dataDirectory, c.dataDirectory);
       EXPECT_NE(GetFileAttributesW(c.dataDirectory.c_str()), INVALID_FILE_ATTRIBUTES);  // every level made
-      std::wstring log(context.logPath.begin(), context.logPath.end());
-      EXPECT_EQ(log, c.dataDirectory + L"QvIdentityTest_OVSLog.txt");
+      EXPECT_EQ(TestPaths::FromUtf8(context.logPath), c.dataDirectory + L"QvIdentityTest_OVSLog.txt");
     }
   }
   RemoveDirectoryW((root + L"\\a\\b").c_str());
+  RemoveDirectoryW(deep.c_str());
   RemoveDirectoryW((root + L"\\a").c_str());
   RemoveDirectoryW(root.c_str());
 }
@@ -170,7 +174,7 @@ TEST(TrackLogger, CreatesAnEmptyFileAndKeepsAnExistingOne) {
   TrackerContext context;
   context.ResolveFiles("QvIdentityTest", "");
   std::string path = context.logPath;
-  std::wstring wide(path.begin(), path.end());
+  std::wstring wide = TestPaths::FromUtf8(path);
   DeleteFileW(wide.c_str());
   {
     NativeTrackLogger logger;
@@ -180,7 +184,7 @@ TEST(TrackLogger, CreatesAnEmptyFileAndKeepsAnExistingOne) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   ASSERT_TRUE(GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 0u);
-  { std::ofstream(path, std::ios::binary) << "line\n"; }
+  TestPaths::WriteBytes(wide, "line\n");
   {
     NativeTrackLogger logger;
     logger.Open(path);
@@ -190,6 +194,29 @@ TEST(TrackLogger, CreatesAnEmptyFileAndKeepsAnExistingOne) {
   }
   ASSERT_TRUE(GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(data.nFileSizeLow, 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// The journal beside an identity file in a folder the ANSI code page cannot
+// spell (Japanese kana and accented Latin are outside both 1252 and 936).
+TEST(TrackLogger, OpensInAnyFolder) {
+  wchar_t temp[MAX_PATH];
+  std::wstring folder =
+      std::wstring(temp, GetTempPathW(MAX_PATH, temp)) + L"qv \u3042\u304b \u00dcn\u00efc\u00f8d\u00e9 用户";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring file = folder + L"\\Quelvox_OVSLog.txt";
+  DeleteFileW(file.c_str());
+  {
+    NativeTrackLogger logger;
+    logger.Open(TestPaths::Utf8(file));
+    EXPECT_TRUE(logger.IsOpen());
+  }
+  EXPECT_TRUE(TestPaths::Exists(file));
+  DeleteFileW(file.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
