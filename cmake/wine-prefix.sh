@@ -3,6 +3,9 @@
 # all output detached so that callers (ctest among them) never wait on it.
 set -u
 : "${WINEPREFIX:?}"
+# Wine reads Unix file names in the locale's character set: a folder named in
+# Chinese needs UTF-8. C.UTF-8 keeps a Western system's code page (1252).
+case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
 export WINEARCH=win32 WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 mkdir -p "$(dirname "$WINEPREFIX")"
 lock="$WINEPREFIX.lock"

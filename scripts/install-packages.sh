@@ -33,9 +33,14 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$need_src" = 1 ]; then
   [ "${#missing[@]}" -gt 0 ] && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The Chinese locale, for the tests that need ANSI code page 936.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
-  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
-fi
+# The Chinese locale, for the tests that need ANSI code page 936, and the
+# English one (code page 1252) for an English user: Wine reads Unix file
+# names in the locale's character set, so both must exist as UTF-8 locales
+# for a clone whose folder names hold Chinese.
+for loc in zh_CN en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$loc.utf8\$"; then
+    sed -i "s/^# *$loc.UTF-8 UTF-8/$loc.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" >> /etc/locale.gen
+    locale-gen >/dev/null
+  fi
+done

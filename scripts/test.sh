@@ -6,6 +6,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+# Wine reads Unix file names in the locale's character set: a folder named in
+# Chinese needs UTF-8. C.UTF-8 keeps a Western system's code page (1252).
+case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
 
 bash scripts/install-packages.sh
 bash scripts/build-deps.sh >/dev/null

@@ -12,23 +12,16 @@
 #include "app/InstallProgress.h"
 #include "app/UiLanguage.h"
 #include "app/UiText.h"
+#include "support/TestPaths.h"
 #include "ui/SkinText.h"
 
 using namespace App;
 
 namespace {
 
-std::string SourceDir() {
-  const char* d = std::getenv("QV_SOURCE_DIR");
-  return d ? d : QV_TEST_SOURCE_DIR;
-}
+std::string SourceDir() { return TestPaths::HostPath("QV_SOURCE_DIR", ".", QV_TEST_SOURCE_DIR); }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const std::string& path) { return TestPaths::ReadUtf8Named(path); }
 
 // UTF-8 to UTF-16 (the skins and fixtures are UTF-8, BMP only).
 std::wstring Wide(const std::string& s) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "support/TestPaths.h"
 #include "utils/TextConvert.h"
 
 namespace DlTest {
@@ -103,16 +104,13 @@ std::string ServedMd5(const std::string& name) {
   return text;
 }
 
-std::string BuildPath(const std::string& relative) {
-  const char* base = std::getenv("QV_BUILD_DIR");
-  std::string path = "Z:" + std::string(base ? base : "/tmp") + "/" + relative;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
+std::wstring BuildPath(const std::string& relative) {
+  std::wstring base = TestPaths::Env(L"QV_BUILD_DIR");
+  return TestPaths::WinPath((base.empty() ? L"/tmp" : base) + L"/" + TestPaths::FromUtf8(relative));
 }
 
 std::wstring ScratchFolder(const std::wstring& name) {
-  std::wstring folder = Utils::ToWide(BuildPath("tests/download/scratch"), 0);
+  std::wstring folder = BuildPath("tests/download/scratch");
   CreateDirectoryW(folder.c_str(), nullptr);
   folder += L"\\" + name;
   // Empty it (one level is all the tests create).
@@ -155,7 +153,7 @@ std::string ReadBytes(const std::wstring& path, size_t count) {
 
 PipelineOutcome RunPipelineExe(const std::wstring& switches, DWORD timeoutMs) {
   PipelineOutcome o;
-  std::wstring cmd = L"\"" + Utils::ToWide(BuildPath("bin/QuelvoxPipeline.exe"), 0) + L"\" " + switches;
+  std::wstring cmd = L"\"" + BuildPath("bin/QuelvoxPipeline.exe") + L"\" " + switches;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return o;

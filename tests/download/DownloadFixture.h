@@ -56,7 +56,7 @@ bool Exists(const std::wstring& path);
 int64_t SizeOf(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path, size_t count);
-std::string BuildPath(const std::string& relative);  // Windows form of $QV_BUILD_DIR/relative
+std::wstring BuildPath(const std::string& relative);  // Windows form of $QV_BUILD_DIR/relative
 
 // QuelvoxPipeline.exe run with the switches: its exit code and everything
 // it wrote to standard output and error.

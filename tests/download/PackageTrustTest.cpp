@@ -10,14 +10,12 @@
 #include <string>
 
 #include "download/PackageTrust.h"
+#include "support/TestPaths.h"
 
 namespace {
 
 std::wstring BuildFile(const std::wstring& relative) {
-  const char* base = std::getenv("QV_BUILD_DIR");
-  std::wstring path = L"Z:";
-  for (const char* c = base ? base : "."; *c; ++c) path.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
-  return path + L"\\" + relative;
+  return TestPaths::EnvFolder(L"QV_BUILD_DIR") + L"\\" + relative;
 }
 
 std::wstring Trust(const wchar_t* name) { return BuildFile(std::wstring(L"tests\\download\\trust\\") + name); }

@@ -42,7 +42,7 @@ struct Outcome {
 // Runs the pipeline with the given switches and collects its stdout lines.
 Outcome RunPipeline(const std::wstring& switches, bool analytics = false) {
   Outcome out;
-  std::wstring exe = Utils::ToWide(BuildPath("bin/QuelvoxPipeline.exe"), 0);
+  std::wstring exe = BuildPath("bin/QuelvoxPipeline.exe");
   std::wstring cmd = L"\"" + exe + L"\" -isenableapptelemetry=" + (analytics ? L"true " : L"false ") + switches;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -149,7 +149,7 @@ void DropStagedRecords(const std::wstring& app) {
 TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
   DropStagedRecords(std::wstring(L"Quelvox") + kDiagSuffix);
   // The collector the fixture started keeps every record it receives.
-  const std::string records = BuildPath("tests/download/collected.jsonl");
+  const std::wstring records = BuildPath("tests/download/collected.jsonl");
   const char* port = std::getenv("QV_DL_COLLECTOR_PORT");
   ASSERT_TRUE(port);
   Fetch(std::string("http://127.0.0.1:") + port + "/_reset");
@@ -161,12 +161,12 @@ TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
   Outcome off = RunPipeline(L"-downloadurl=" + PackageUrl("head404=1&t=pipediagoff") + L" -downloadtype=1 \"-instdir=" +
                             folder + L"\"" + collect);
   EXPECT_EQ(off.exitCode, 1u);
-  EXPECT_EQ(ReadBytes(Utils::ToWide(records, 0), 1 << 20), "");
+  EXPECT_EQ(ReadBytes(records, 1 << 20), "");
   Outcome o = RunPipeline(L"-downloadurl=" + PackageUrl("head404=1&t=pipediag") + L" -downloadtype=1 \"-instdir=" +
                               folder + L"\"" + collect,
                           true);
   EXPECT_EQ(o.exitCode, 1u);
-  std::string text = ReadBytes(Utils::ToWide(records, 0), 1 << 20);
+  std::string text = ReadBytes(records, 1 << 20);
   std::vector<std::string> reasons;
   std::istringstream in(text);
   std::string line;
@@ -194,9 +194,9 @@ TEST(Pipeline, FailedDownloadIsDiagnosedInTheUsageEvents) {
 }
 
 // The "下载失败原因" reasons among the collected records.
-std::vector<std::string> CollectedFailureReasons(const std::string& records) {
+std::vector<std::string> CollectedFailureReasons(const std::wstring& records) {
   std::vector<std::string> reasons;
-  std::istringstream in(ReadBytes(Utils::ToWide(records, 0), 1 << 20));
+  std::istringstream in(ReadBytes(records, 1 << 20));
   std::string line;
   while (std::getline(in, line)) {
     if (line.find("\"ov_task_name\":\"下载失败原因\"") == std::string::npos) continue;
@@ -226,7 +226,7 @@ const Refusal kRefusals[] = {
 TEST(Pipeline, RefusedPackagesNeverRunAndTheirReasonIsReported) {
   const std::wstring app = std::wstring(L"Quelvox") + L".pipetrust";
   DropStagedRecords(app);
-  const std::string records = BuildPath("tests/download/collected.jsonl");
+  const std::wstring records = BuildPath("tests/download/collected.jsonl");
   const char* port = std::getenv("QV_DL_COLLECTOR_PORT");
   ASSERT_TRUE(port);
   const std::wstring collect =
@@ -422,8 +422,7 @@ TEST(Controller, DestroyedWhileItsComponentsRun) {
   // (the downloader it would start next is released first). Its success
   // afterwards starts nothing and reaches nobody.
   const std::wstring oldUninstaller = folder + L"\\uninst.ep";
-  ASSERT_TRUE(CopyFileW(Utils::ToWide(BuildPath("tools/uninstaller/uninstaller.exe"), 0).c_str(),
-                        oldUninstaller.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(BuildPath("tools/uninstaller/uninstaller.exe").c_str(), oldUninstaller.c_str(), FALSE));
   const std::wstring scenario = folder + L"\\slow_uninstall.txt";
   WriteBytes(scenario, "line Encode=UTF8\nline Progress=0.5\nsleep 2000\nline State=Success\n");
   SetEnvironmentVariableW(L"QV_UNINST_SCENARIO", scenario.c_str());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestPaths.h"
 #include "utils/TextConvert.h"
 
 namespace InstallTest {
@@ -54,8 +55,7 @@ std::wstring WindowsPath(const std::string& linuxPath) {
 }
 
 std::wstring BuildPath(const char* relative) {
-  const char* build = std::getenv("QV_BUILD_DIR");
-  return WindowsPath(std::string(build ? build : ".") + "/" + relative);
+  return TestPaths::FromUtf8(TestPaths::HostPath("QV_BUILD_DIR", relative));
 }
 
 bool FileExists(const std::wstring& path) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestPaths.h"
+
 extern "C" {
 #include "7z.h"
 #include "7zAlloc.h"
@@ -19,18 +21,11 @@ extern "C" {
 
 namespace {
 
-std::string HostPath(const char* env, const std::string& rel) {
-  const char* base = std::getenv(env);
-  std::string p = std::string(base ? base : ".") + "/" + rel;
-#ifdef _WIN32
-  if (!p.empty() && p[0] == '/') p = "Z:" + p;  // Wine maps the Unix root as Z:
-#endif
-  return p;
-}
+std::string HostPath(const char* env, const std::string& rel) { return TestPaths::HostPath(env, rel); }
 
 std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  std::string data = TestPaths::ReadUtf8Named(path);
+  return std::vector<unsigned char>(data.begin(), data.end());
 }
 
 struct MemStream {

@@ -4,64 +4,48 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/TestPaths.h"
+
 namespace TelemetryTest {
 
-// A Linux path as Wine's drive Z: shows it (ANSI form for the runtime's files).
-inline std::string WinPath(const std::string& linuxPath) {
-  std::string p = "Z:" + linuxPath;
-  for (auto& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
+using TestPaths::ExeDir;
+using TestPaths::WinPath;
 
-// The folder of the running test program, with its trailing backslash.
-inline std::wstring ExeDir() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
+// UTF-8 form of a path, as the tracker's narrow strings hold it.
+inline std::string Narrow(const std::wstring& w) { return TestPaths::Utf8(w); }
 
-// Narrow form of an ASCII path.
-inline std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
-
-inline std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-inline std::vector<std::string> ReadLines(const std::string& path) {
+inline std::vector<std::string> ReadLines(const std::wstring& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string data = TestPaths::ReadBytes(path);
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = data.find('\n', start);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) lines.push_back(line);
+    start = end + 1;
   }
   return lines;
 }
 
-inline void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+inline void WriteText(const std::wstring& path, const std::string& text) { TestPaths::WriteBytes(path, text); }
 
 struct Collector {
-  std::string url, out, requests, control;
+  std::string url;
+  std::wstring out, requests, control;
 
   // From the environment the ctest fixture sets: QV_COLLECTOR_PORT and the
   // Linux paths QV_COLLECTOR_OUT, QV_COLLECTOR_REQUESTS, QV_COLLECTOR_CONTROL.
   static Collector FromEnv() {
     Collector c;
-    c.url = "http://127.0.0.1:" + Env("QV_COLLECTOR_PORT") + "/collect?project=pc";
-    c.out = WinPath(Env("QV_COLLECTOR_OUT"));
-    c.requests = WinPath(Env("QV_COLLECTOR_REQUESTS"));
-    c.control = WinPath(Env("QV_COLLECTOR_CONTROL"));
+    c.url = "http://127.0.0.1:" + Narrow(TestPaths::Env(L"QV_COLLECTOR_PORT")) + "/collect?project=pc";
+    c.out = TestPaths::EnvFolder(L"QV_COLLECTOR_OUT");
+    c.requests = TestPaths::EnvFolder(L"QV_COLLECTOR_REQUESTS");
+    c.control = TestPaths::EnvFolder(L"QV_COLLECTOR_CONTROL");
     return c;
   }
   // "ok", "fail500", "slow", "refuse"; the collector polls every 50 ms.

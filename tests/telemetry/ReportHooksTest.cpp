@@ -15,6 +15,7 @@ using namespace TelemetryTest;
 namespace {
 
 const char kApp[] = "Quelvox.hooks";
+const wchar_t kAppW[] = L"Quelvox.hooks";
 
 // The event's own properties: the record's "properties" object without the
 // super properties every event carries (those are the tracker's, tested
@@ -52,16 +53,18 @@ class ReportHooks : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     // Set.ini beside the test program keeps the tracker's files in its own folder.
-    dataDir = Narrow(ExeDir()) + "hooksdata\\";
-    WritePrivateProfileStringA("Install", "OVTelemetryIni", (dataDir + kApp + "_OVSConfigure.ini").c_str(),
-                               (Narrow(ExeDir()) + "Set.ini").c_str());
+    // (A Unicode INI: the build folder may hold characters the ANSI code page lacks.)
+    dataDir = ExeDir() + L"hooksdata\\";
+    TestPaths::StartUnicodeIni(ExeDir() + L"Set.ini");
+    WritePrivateProfileStringW(L"Install", L"OVTelemetryIni", (dataDir + kAppW + L"_OVSConfigure.ini").c_str(),
+                               (ExeDir() + L"Set.ini").c_str());
   }
   void SetUp() override {
     c = Collector::FromEnv();
     c.Mode("ok");
     c.Reset();
-    for (const char* f : {"_OVSConfigure.ini", "_OVSLog.txt", "_OVSRecords.txt"})
-      DeleteFileA((dataDir + kApp + f).c_str());
+    for (const wchar_t* f : {L"_OVSConfigure.ini", L"_OVSLog.txt", L"_OVSRecords.txt"})
+      DeleteFileW((dataDir + kAppW + f).c_str());
     InstallerSettings::Mutable().IsEnableAppTelemetry = true;
     orvan::telemetry::TrackerConfig config;
     config.appName = kApp;
@@ -75,10 +78,10 @@ class ReportHooks : public testing::Test {
     InstallerSettings::Mutable().IsEnableAppTelemetry = true;
   }
 
-  static std::string dataDir;
+  static std::wstring dataDir;
   Collector c;
 };
-std::string ReportHooks::dataDir;
+std::wstring ReportHooks::dataDir;
 
 const App::ReportProperties kAb{{L"AB", L"IN"}};
 
@@ -130,7 +133,7 @@ TEST_F(ReportHooks, OffReportsAndProbesNothing) {
   // package at the path is left alone.
   const std::wstring folder = ExeDir() + L"hooks_off";
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::string package = Narrow(folder) + "\\__Package_Quelvox.exe";
+  const std::wstring package = folder + L"\\__Package_Quelvox.exe";
   WriteText(package, "partial");
   EXPECT_EQ(App::DiagnoseDownloadFailure(folder, -998, L"LibCurl"), L"");
   EXPECT_EQ(ReadLines(package), std::vector<std::string>{"partial"});
@@ -142,12 +145,12 @@ TEST_F(ReportHooks, OffReportsAndProbesNothing) {
 TEST_F(ReportHooks, DiagnosisProbesThePackagePath) {
   const std::wstring folder = ExeDir() + L"hooks_diag";
   CreateDirectoryW(folder.c_str(), nullptr);
-  const std::string package = Narrow(folder) + "\\__Package_Quelvox.exe";
+  const std::wstring package = folder + L"\\__Package_Quelvox.exe";
   WriteText(package, "partial");
   std::wstring reason = App::DiagnoseDownloadFailure(folder, -998, L"LibCurl");
   // The partial package is deleted by the probe, which then creates and
   // removes a file of its own there.
-  EXPECT_EQ(GetFileAttributesA(package.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(package.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(reason.rfind(L"1.code=-998；2.msg=LibCurl；3.缓存磁盘容量=", 0), 0u) << Narrow(reason);
   EXPECT_NE(reason.find(L"G；4.缓存读写权限=可读；5.服务器连接状态code="), std::wstring::npos);
 

@@ -19,11 +19,13 @@ using namespace TelemetryTest;
 namespace {
 
 const char kApp[] = "Quelvox.downloader";
+const wchar_t kAppW[] = L"Quelvox.downloader";
 
-std::string IniValue(const std::string& file, const char* section, const char* key) {
-  char buffer[256] = {0};
-  GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.c_str());
-  return buffer;
+std::string IniValue(const std::wstring& file, const char* section, const char* key) {
+  wchar_t buffer[512] = {0};
+  GetPrivateProfileStringW(TestPaths::FromUtf8(section).c_str(), TestPaths::FromUtf8(key).c_str(), L"", buffer, 512,
+                           file.c_str());
+  return Narrow(buffer);
 }
 
 class TrackerEndToEnd : public testing::Test {
@@ -31,19 +33,21 @@ class TrackerEndToEnd : public testing::Test {
   static void SetUpTestSuite() {
     // Set.ini beside the test program points the tracker at its own folder,
     // written with forward slashes as some installers do.
-    dataDir = Narrow(ExeDir()) + "trackerdata\\";
-    std::string identity = dataDir + kApp + "_OVSConfigure.ini";
-    std::string slashed = identity;
+    dataDir = ExeDir() + L"trackerdata\\";
+    std::wstring identity = dataDir + kAppW + L"_OVSConfigure.ini";
+    std::wstring slashed = identity;
     for (auto& ch : slashed)
-      if (ch == '\\') ch = '/';
-    WritePrivateProfileStringA("Install", "OVTelemetryIni", slashed.c_str(), (Narrow(ExeDir()) + "Set.ini").c_str());
+      if (ch == L'\\') ch = L'/';
+    // The build folder may hold characters the ANSI code page lacks.
+    TestPaths::StartUnicodeIni(ExeDir() + L"Set.ini");
+    WritePrivateProfileStringW(L"Install", L"OVTelemetryIni", slashed.c_str(), (ExeDir() + L"Set.ini").c_str());
   }
   void SetUp() override {
     c = Collector::FromEnv();
     c.Mode("ok");
     c.Reset();
-    for (const char* f : {"_OVSConfigure.ini", "_OVSLog.txt", "_OVSRecords.txt"})
-      DeleteFileA((dataDir + kApp + f).c_str());
+    for (const wchar_t* f : {L"_OVSConfigure.ini", L"_OVSLog.txt", L"_OVSRecords.txt"})
+      DeleteFileW((dataDir + kAppW + f).c_str());
   }
   void TearDown() override {
     StopTracker();
@@ -59,8 +63,8 @@ class TrackerEndToEnd : public testing::Test {
     config.serverUrl = c.url;
     return config;
   }
-  std::string Identity() const { return dataDir + kApp + "_OVSConfigure.ini"; }
-  std::string Staging() const { return dataDir + kApp + "_OVSRecords.txt"; }
+  std::wstring Identity() const { return dataDir + kAppW + L"_OVSConfigure.ini"; }
+  std::wstring Staging() const { return dataDir + kAppW + L"_OVSRecords.txt"; }
 
   // What the installer's hooks send.
   static void SendInstallerEvents(const std::string& taskName) {
@@ -93,10 +97,10 @@ class TrackerEndToEnd : public testing::Test {
     }
   }
 
-  static std::string dataDir;
+  static std::wstring dataDir;
   Collector c;
 };
-std::string TrackerEndToEnd::dataDir;
+std::wstring TrackerEndToEnd::dataDir;
 
 TEST_F(TrackerEndToEnd, EventsArriveWithSuperPropertiesAndIdentity) {
   QvTest::DebugChannel debug;
@@ -136,8 +140,8 @@ TEST_F(TrackerEndToEnd, EventsArriveWithSuperPropertiesAndIdentity) {
   EXPECT_EQ(IniValue(Identity(), "Base", "URL"), c.url);
   EXPECT_EQ(IniValue(Identity(), "UninstallInfo", "AppName"), kApp);
   EXPECT_EQ(IniValue(Identity(), "UninstallInfo", "AppStore"), "QuelvoxSetup.exe");
-  std::string log = dataDir + kApp + "_OVSLog.txt";
-  ASSERT_NE(GetFileAttributesA(log.c_str()), INVALID_FILE_ATTRIBUTES);
+  std::wstring log = dataDir + kAppW + L"_OVSLog.txt";
+  ASSERT_TRUE(TestPaths::Exists(log));
   WriteText(log, "kept");
 
   // A second run keeps the identity and the journal's contents.
@@ -184,7 +188,7 @@ TEST_F(TrackerEndToEnd, FailedStartStillInstallsATrackerThatStagesNothing) {
   tracker.reset();
   StopTracker();
   EXPECT_TRUE(c.Records().empty());
-  EXPECT_EQ(GetFileAttributesA(Identity().c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(Identity().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(TrackerEndToEnd, UndeliveredRecordsArriveOnceOnTheNextRun) {

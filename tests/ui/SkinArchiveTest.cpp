@@ -4,23 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/TestPaths.h"
 #include "ui/SkinArchive.h"
 #include "ui/SkinXml.h"
 
 using namespace SkinUI;
 
 namespace {
-std::wstring ArchivePath() {
-  const char* b = std::getenv("QV_BUILD_DIR");
-  std::string p = std::string(b ? b : ".") + "/skin/skin.7z";
-#ifdef _WIN32
-  std::wstring w = L"Z:";
-  for (char c : p) w.push_back(c == '/' ? L'\\' : (wchar_t)c);
-  return w;
-#else
-  return std::wstring(p.begin(), p.end());
-#endif
-}
+std::wstring ArchivePath() { return TestPaths::WideOf(TestPaths::HostPath("QV_BUILD_DIR", "skin/skin.7z")); }
 }  // namespace
 
 class SkinArchiveTest : public ::testing::Test {

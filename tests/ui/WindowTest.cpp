@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestPaths.h"
 #include "ui/AttrSyntax.h"
 #include "ui/EditUI.h"
 #include "ui/SequenceButtonUI.h"
@@ -82,13 +83,7 @@ void Pump(DWORD ms) {
   }
 }
 
-std::wstring OutPath(const char* file) {
-  const char* b = std::getenv("QV_BUILD_DIR");
-  std::string p = std::string(b ? b : ".") + "/" + file;
-  std::wstring w = L"Z:";
-  for (char c : p) w.push_back(c == '/' ? L'\\' : (wchar_t)c);
-  return w;
-}
+std::wstring OutPath(const char* file) { return TestPaths::WideOf(TestPaths::HostPath("QV_BUILD_DIR", file)); }
 
 void AppendBytes(void* ctx, void* data, int size) { std::fwrite(data, 1, (size_t)size, (FILE*)ctx); }
 

@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/TestPaths.h"
+
 namespace QvTest {
 
 std::wstring WindowsPathFromEnv(const char* variable) {
-  const char* value = std::getenv(variable);
-  if (!value) return L"";
-  std::wstring path = L"Z:";
-  for (const char* p = value; *p; ++p) path.push_back(*p == '/' ? L'\\' : static_cast<wchar_t>(*p));
-  return path;
+  std::wstring value = TestPaths::Env(TestPaths::FromUtf8(variable).c_str());
+  return value.empty() ? std::wstring() : TestPaths::WinPath(value);
 }
 
 TempFolder::TempFolder(const std::wstring& leaf) {

@@ -410,6 +410,51 @@ def custom_installation(c):
     shutil.rmtree(os.path.join(c.machine.c_drive(), "My Apps"), ignore_errors=True)
 
 
+def non_ansi_folder(c):
+    """Custom folders the system's ANSI code page cannot spell: Chinese on a
+    Western system (code page 1252) and kana with accented Latin on a Chinese
+    one (936). The package, the records and the uninstall entry keep every
+    character."""
+    c.download_server()
+    cases = (("en_US.UTF-8", "C:\\软件 测试\\深层 目录"), ("zh_CN.UTF-8", "C:\\Ünïcødé かな\\アプリ フォルダ"))
+    for lang, parent in cases:
+        c.machine.reset()
+        c.machine.lang = lang
+        tag = lang[:2]
+        cmd = os.path.join(c.work, "cmdline-%s.txt" % tag)
+        c.scenario("cmdline %s\ndefault\n" % win_path(cmd))
+        run = c.run(c.url(), "-lang=zh", name="run-" + tag)
+        run.find_window()
+        run.click_main("customeBtn")
+        run.wait_log("PAGE", "1")
+        run.click_main("installDirEdit")
+        subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], env=c.machine.env())
+        run.type_text(parent)
+        time.sleep(0.3)
+        c.shot(run, "custom-" + tag)
+        run.click_main("customeInstallBtn")
+        run.wait_log("PAGE", "3", 120)
+        target = parent + "\\Quelvox"
+        reg = c.machine.reg_values()
+        check(reg.get("InstallPath") == target, "%s: InstallPath is %s (got %r)" % (lang, target, reg.get("InstallPath")))
+        check(reg.get("UnInstallEp") == target + "\\uninst.ep", "%s: the uninstall entry names the folder whole" % lang)
+        folder = c.machine.unix_path(target)
+        for f in ("Quelvox.exe", "uninst.ep", "desktop_shortcut.txt", "set.ini"):
+            check(os.path.exists(os.path.join(folder, f)), "%s: %s in the folder" % (lang, f))
+        check(not os.path.exists(os.path.join(folder, "__Package_Quelvox.exe")), "%s: package deleted" % lang)
+        leftovers = [n for n in os.listdir(folder) if n.endswith((".mtpart", ".mtrec"))]
+        check(not leftovers, "%s: no part files left" % lang)
+        ini_values = ini(os.path.join(folder, "set.ini"))
+        check(ini_values.get(("Install", "AppName")) == "Quelvox", "%s: set.ini written" % lang)
+        tele = ini_values.get(("Install", "OVTelemetryIni"), "")
+        check(len(ini(c.machine.unix_path(tele)).get(("Init", "UpdateTime"), "")) == 19, "%s: OVTelemetry.ini" % lang)
+        cl = open(cmd, encoding="utf-8").read()
+        check(target in cl, "%s: the package got the folder whole" % lang)
+        run.click_main("openProduceBtn")
+        check(run.wait_exit(30) == 0, "%s: exit 0" % lang)
+        shutil.rmtree(c.machine.unix_path(parent[:parent.index("\\", 3)]), ignore_errors=True)
+
+
 def telemetry_off(c):
     c.download_server()
     c.collector()
@@ -821,7 +866,7 @@ SCENARIOS = {f.__name__: f for f in (high_dpi, proxy_credentials, proxy_credenti
                                      download_failure_retry_system_service, refused_package_retry,
                                      install_failure, existing_installation, failed_uninstall,
                                      late_uninstall_error,
-                                     progress_page_keys, custom_installation, telemetry_off, low_disk,
+                                     progress_page_keys, custom_installation, non_ansi_folder, telemetry_off, low_disk,
                                      double_click_install, package_directives)}
 
 

@@ -109,6 +109,25 @@ class Machine:
                 return parts[2] if len(parts) == 3 else ""
         return None
 
+    def reg_values(self):
+        """The product key's values, read whole: "reg export" writes UTF-16, so
+        a folder the console's code page cannot show arrives intact."""
+        out = os.path.join(self.prefix, "drive_c", "qv_reg_export.reg")
+        if os.path.exists(out):
+            os.remove(out)
+        self.wine("reg", "export", REG_KEY, "C:\\qv_reg_export.reg", "/y")
+        values = {}
+        if not os.path.exists(out):
+            return values
+        text = open(out, "rb").read().decode("utf-16")
+        os.remove(out)
+        for line in text.splitlines():
+            m = re.match(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$', line)
+            if m:
+                unescape = lambda v: re.sub(r"\\(.)", r"\1", v)
+                values[unescape(m.group(1))] = unescape(m.group(2))
+        return values
+
     def reg_set(self, name, value):
         self.wine("reg", "add", REG_KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f")
 
