@@ -413,17 +413,19 @@ def custom_installation(c):
 def non_ansi_folder(c):
     """Custom folders the system's ANSI code page cannot spell: Chinese on a
     Western system (code page 1252) and kana with accented Latin on a Chinese
-    one (936). The package, the records and the uninstall entry keep every
+    one (936), with one connection and with two (its part file and record in
+    the folder). The package, the records and the uninstall entry keep every
     character."""
     c.download_server()
-    cases = (("en_US.UTF-8", "C:\\软件 测试\\深层 目录"), ("zh_CN.UTF-8", "C:\\Ünïcødé かな\\アプリ フォルダ"))
-    for lang, parent in cases:
+    cases = (("en_US.UTF-8", "C:\\软件 测试\\深层 目录", "-downloadtype=1"),
+             ("zh_CN.UTF-8", "C:\\ünïcødé かな\\アプリ フォルダ", "-downloadtype=3"))
+    for lang, parent, download_type in cases:
         c.machine.reset()
         c.machine.lang = lang
         tag = lang[:2]
         cmd = os.path.join(c.work, "cmdline-%s.txt" % tag)
         c.scenario("cmdline %s\ndefault\n" % win_path(cmd))
-        run = c.run(c.url(), "-lang=zh", name="run-" + tag)
+        run = c.run(c.url(), "-lang=zh", download_type, name="run-" + tag)
         run.find_window()
         run.click_main("customeBtn")
         run.wait_log("PAGE", "1")
@@ -436,7 +438,7 @@ def non_ansi_folder(c):
         run.wait_log("PAGE", "3", 120)
         target = parent + "\\Quelvox"
         reg = c.machine.reg_values()
-        check(reg.get("InstallPath") == target, "%s: InstallPath is %s (got %r)" % (lang, target, reg.get("InstallPath")))
+        check(reg.get("InstallPath") == target, "%s: InstallPath is %s (%r read)" % (lang, target, reg.get("InstallPath")))
         check(reg.get("UnInstallEp") == target + "\\uninst.ep", "%s: the uninstall entry names the folder whole" % lang)
         folder = c.machine.unix_path(target)
         for f in ("Quelvox.exe", "uninst.ep", "desktop_shortcut.txt", "set.ini"):
