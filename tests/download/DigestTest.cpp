@@ -72,7 +72,11 @@ TEST(Md5, FedInPiecesEqualsWhole) {
 // 936 holds, reach the file intact.
 TEST(FileMd5, EmptyMissingAndMultiBlockFiles) {
   const std::string empty = TempPath("qv_md5_empty.bin");
-  const std::string big = TempPath("qv_md5_big \xE3\x81\x82\xE3\x81\x8B \xC3\x9Cn\xC3\xAFc\xC3\xB8d\xC3\xA9.bin");
+  const std::string big = TempPath(
+      "qv_md5_big \xE3\x81\x82\xE3\x81\x8B \xC3\x9C"
+      "n\xC3\xAF"
+      "c\xC3\xB8"
+      "d\xC3\xA9.bin");
   std::string data(1024 * 3 + 17, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = char(i % 251);
   FILE* f = Utils::OpenFile(empty, "wb");

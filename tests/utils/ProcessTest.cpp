@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "ChildProgram.h"
+#include "support/TestPaths.h"
 #include "utils/Exception.h"
 #include "utils/InstanceMutex.h"
 #include "utils/Process.h"
@@ -69,7 +70,7 @@ TEST(Process, CommandLineLongerThan1024CharactersReachesTheChildWhole) {
   std::string expected(tail.begin(), tail.end());
   ASSERT_GE(r.output.size(), expected.size());
   EXPECT_EQ(r.output.substr(r.output.size() - expected.size()), expected);
-  EXPECT_EQ(r.output.size(), line.size());
+  EXPECT_EQ(r.output.size(), TestPaths::Utf8(line).size());  // the child's path may hold Chinese
 }
 
 TEST(Process, ChildWritingMuchToStandardErrorDoesNotBlock) {
