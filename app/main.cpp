@@ -14,6 +14,7 @@
 #include "app/LibrarySearch.h"
 #include "app/MainWnd.h"
 #include "app/ReportHooks.h"
+#include "app/TrackerSetup.h"
 #include "app/TransferSetup.h"
 #include "app/UiSetup.h"
 #include "app/UiText.h"
@@ -40,17 +41,6 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* info) {
   App::ReportCrash();
   Utils::LogFile::Instance().Flush(kCrashLogFlushMs);
   return EXCEPTION_CONTINUE_SEARCH;
-}
-
-void StartTracking(const InstallerSettings& s) {
-  orvan::telemetry::TrackerConfig config;
-  config.appName = Utils::ToNarrow(s.ProductCode + s.DlAppNameSuffix, CP_UTF8);
-  config.appVersion = Utils::ToNarrow(s.ProductVersion, CP_UTF8);
-  config.appStore = Utils::ToNarrow(s.ExeFileName, CP_UTF8);
-  config.dlAppId = Utils::ToNarrow(s.ProductCode, CP_UTF8);
-  config.dlAppVersion = Utils::ToNarrow(s.m_DlAppVersion, CP_UTF8);
-  config.edition = 0;
-  orvan::telemetry::StartTracker(config);
 }
 
 std::vector<std::wstring> CommandLineTokens() {
@@ -116,7 +106,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   const InstallerSettings& s = InstallerSettings::Get();
   // The window adds the credentials prompt once it exists.
   App::SetUpTransfers(s, nullptr, {});
-  if (s.IsEnableAppTelemetry) StartTracking(s);
+  if (s.IsEnableAppTelemetry) App::StartTracking(s);
   UTILS_LOG(L"LANG %s\r\n", App::LanguageName(App::SetUpUiLanguage(s.Lang)));
 
   int code = 0;

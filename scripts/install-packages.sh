@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(g++-mingw-w64-i686-posix wine wine32 xvfb xauth xdotool imagemagick
       libz-mingw-w64-dev libstb-dev 7zip locales cmake ninja-build
       googletest fonts-wqy-microhei xcompmgr python3 dpkg-dev aria2 curl
-      osslsigncode openssl winbind clang libclang-rt-14-dev)
+      osslsigncode openssl winbind clang libclang-rt-14-dev clang-format)
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -13,6 +13,9 @@ case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; es
 bash scripts/install-packages.sh
 bash scripts/build-deps.sh >/dev/null
 
+echo "== style (.clang-format)"
+bash scripts/check-format.sh
+
 echo "== host (native, sanitizers)"
 cmake --preset host >/dev/null
 cmake --build --preset host

@@ -121,6 +121,15 @@ std::vector<LayoutItem*> CContainerUI::StackedChildren(std::vector<CControlUI*>&
   return items;
 }
 
+void CContainerUI::PlaceStacked(const UiRect& rc, StackLayout layout, ChildAlign align) {
+  std::vector<CControlUI*> controls;
+  std::vector<LayoutItem*> items = StackedChildren(controls);
+  std::vector<UiRect> rects = layout(items, rc, GetChildPadding(), align);
+  for (size_t i = 0; i < controls.size(); ++i) controls[i]->SetPos(ToRECT(rects[i]), false);
+  for (CControlUI* c : m_items)
+    if (c->IsOwnVisible() && c->IsFloat()) PlaceFloat(c);
+}
+
 void CContainerUI::PlaceFloat(CControlUI* c) {
   // Float children sit at their fixed size at the content's top-left.
   RECT rc = ContentRect();

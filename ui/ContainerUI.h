@@ -49,6 +49,10 @@ class CContainerUI : public CControlUI, public IContainerUI {
   virtual void PlaceChildren(const UiRect& rc);
   void PlaceFloat(CControlUI* child);
   std::vector<LayoutItem*> StackedChildren(std::vector<CControlUI*>& controls) const;
+  // The box layouts: the visible non-float children one after another along
+  // the layout's axis (layout computes their rectangles), floats at their fixed size.
+  using StackLayout = std::vector<UiRect> (*)(const std::vector<LayoutItem*>&, const UiRect&, int, ChildAlign);
+  void PlaceStacked(const UiRect& rc, StackLayout layout, ChildAlign align);
   RECT ContentRect() const;
 
   std::vector<CControlUI*> m_items;

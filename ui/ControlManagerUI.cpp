@@ -25,6 +25,14 @@ std::map<int, std::unique_ptr<FontInfo>>& SharedFonts() {
   return fonts;
 }
 
+// Window attribute, class and custom-attribute names match in any case.
+std::wstring Lowered(const std::wstring& name) {
+  std::wstring n;
+  n.reserve(name.size());
+  for (wchar_t c : name) n.push_back((wchar_t)towlower(c));
+  return n;
+}
+
 }  // namespace
 
 CControlManagerUI::CControlManagerUI() {
@@ -401,8 +409,7 @@ void CControlManagerUI::NotifyAccessible(DWORD event, CControlUI* control) {
 }
 
 void CControlManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
-  std::wstring n;
-  for (const wchar_t* p = name; *p; ++p) n.push_back((wchar_t)towlower(*p));
+  const std::wstring n = Lowered(name);
   if (n == L"size") {
     UiSize s = ParseSize(value);
     m_szInitWindowSize.cx = s.cx;
@@ -446,8 +453,7 @@ void CControlManagerUI::SetWindowAttribute(const wchar_t* name, const wchar_t* v
 }
 
 const std::wstring* CControlManagerUI::GetCustomWindowAttribute(const std::wstring& name) const {
-  std::wstring n;
-  for (wchar_t c : name) n.push_back((wchar_t)towlower(c));
+  const std::wstring n = Lowered(name);
   auto it = m_customWindowAttrs.find(n);
   return it == m_customWindowAttrs.end() ? nullptr : &it->second;
 }
@@ -508,14 +514,12 @@ ImageInfo* CControlManagerUI::GetImage(const std::wstring& name, const std::wstr
 }
 
 void CControlManagerUI::AddDefaultAttributeList(const std::wstring& cls, const std::wstring& list) {
-  std::wstring n;
-  for (wchar_t c : cls) n.push_back((wchar_t)towlower(c));
+  const std::wstring n = Lowered(cls);
   m_defaultAttrs[n] = list;
 }
 
 const std::wstring* CControlManagerUI::GetDefaultAttributeList(const std::wstring& cls) const {
-  std::wstring n;
-  for (wchar_t c : cls) n.push_back((wchar_t)towlower(c));
+  const std::wstring n = Lowered(cls);
   auto it = m_defaultAttrs.find(n);
   return it == m_defaultAttrs.end() ? nullptr : &it->second;
 }
@@ -615,6 +619,24 @@ bool CControlManagerUI::TranslateMessage(const MSG* msg) {
   return false;
 }
 
+namespace {
+
+// An input event for a control, stamped now.
+UiEvent MakeEvent(int type, CControlUI* sender, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0) {
+  UiEvent ev;
+  ev.Type = type;
+  ev.pSender = sender;
+  ev.ptMouse = pt;
+  ev.wParam = wParam;
+  ev.lParam = lParam;
+  ev.dwTimestamp = GetTickCount();
+  return ev;
+}
+
+POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+}  // namespace
+
 bool CControlManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   if (!m_hWnd) return false;
   lRes = 0;
@@ -623,282 +645,284 @@ bool CControlManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       DrainDelayed();
       return true;
     case WM_GETOBJECT:
-      if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
-      if (!m_pAccessible) {
-        // The tree is marshalled through COM, which this thread needs.
-        static thread_local HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        (void)com;
-        m_pAccessible = new CAccessibleWindow(this);
-      }
-      lRes = ::LresultFromObject(IID_IAccessible, wParam, m_pAccessible);
-      return true;
-    case WM_SKINUI_ACCESSIBLE_ACTION: {
-      CControlUI* c = reinterpret_cast<CControlUI*>(lParam);
-      std::vector<CControlUI*> all = CAccessibleWindow::Elements(*this);
-      if (std::find(all.begin(), all.end(), c) == all.end() || !c->IsEnabled()) return true;
-      if (auto* button = static_cast<CButtonUI*>(c->GetInterface(L"Button"))) {
-        SetFocus(button);
-        button->Activate();
-      }
-      return true;
-    }
+    case WM_SKINUI_ACCESSIBLE_ACTION:
+      return OnAccessibleMessage(uMsg, wParam, lParam, lRes);
     case WM_CLOSE:
-      EndHoverAndPress();
-      SetFocus(nullptr);
-      {
-        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
-        if (owner) ::SetFocus(owner);
-      }
+      OnClose();
       return false;  // the default procedure destroys the window
     case WM_ERASEBKGND:
       lRes = 1;
       return true;
-    case WM_PAINT: {
-      RECT rcClient;
-      ::GetClientRect(m_hWnd, &rcClient);
-      int w = rcClient.right, h = rcClient.bottom;
-      if (m_pRoot && m_bUpdateNeeded) {
-        LayoutIfNeeded(w, h);
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      }
-      PAINTSTRUCT ps;
-      HDC hdc = ::BeginPaint(m_hWnd, &ps);
-      if (w > 0 && h > 0) {
-        if (!m_hOffscreen || m_offW != w || m_offH != h) {
-          if (m_hOffscreen) DeleteObject(m_hOffscreen);
-          BITMAPINFO bmi = {};
-          bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-          bmi.bmiHeader.biWidth = w;
-          bmi.bmiHeader.biHeight = -h;
-          bmi.bmiHeader.biPlanes = 1;
-          bmi.bmiHeader.biBitCount = 32;
-          bmi.bmiHeader.biCompression = BI_RGB;
-          m_hOffscreen = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &m_pOffscreenBits, nullptr, 0);
-          m_offW = w;
-          m_offH = h;
-        }
-        HDC mem = CreateCompatibleDC(hdc);
-        HGDIOBJ old = SelectObject(mem, m_hOffscreen);
-        IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
-        HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
-        FillRect(mem, &ps.rcPaint, white);
-        PaintTo(mem, ps.rcPaint, w, h);
-        SelectClipRgn(mem, nullptr);
-        BitBlt(hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-      }
-      ::EndPaint(m_hWnd, &ps);
+    case WM_PAINT:
+      OnPaint();
       return true;
-    }
     case WM_SIZE:
-      if (m_pFocus) {
-        UiEvent ev;
-        ev.Type = UIEVENT_WINDOWSIZE;
-        ev.dwTimestamp = GetTickCount();
-        m_pFocus->Event(ev);
-      }
-      NeedUpdate();
+      OnSize();
       return false;
-    case WM_TIMER: {
-      const TimerRecord* rec = m_timers.FindLive(m_hWnd, (unsigned)wParam);
-      if (rec) {
-        UiEvent ev;
-        ev.Type = UIEVENT_TIMER;
-        ev.pSender = (CControlUI*)rec->owner;
-        ev.dwTimestamp = GetTickCount();
-        ev.ptMouse = m_ptLastMousePos;
-        ev.wParam = (WPARAM)rec->localId;
-        ((CControlUI*)rec->owner)->Event(ev);
-      }
+    case WM_TIMER:
+      OnTimer(wParam);
       return true;
-    }
     case WM_MOUSEHOVER:
       return false;
     case WM_MOUSELEAVE:
-      m_bMouseTracking = false;
-      if (m_pEventHover) {
-        POINT pt;
-        ::GetCursorPos(&pt);
-        ::ScreenToClient(m_hWnd, &pt);
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        if (!::PtInRect(&rc, pt) || !m_bMouseCapture) {
-          UiEvent ev;
-          ev.Type = UIEVENT_MOUSELEAVE;
-          ev.ptMouse = {-1, -1};
-          ev.dwTimestamp = GetTickCount();
-          CControlUI* c = m_pEventHover;
-          m_pEventHover = nullptr;
-          m_ptLastMousePos = {-1, -1};
-          c->Event(ev);
-        }
-      }
-      return false;
-    case WM_MOUSEMOVE: {
-      if (!m_bMouseTracking) {
-        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-        m_bMouseTracking = true;
-      }
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      m_ptLastMousePos = pt;
-      UiEvent ev;
-      ev.ptMouse = pt;
-      ev.wParam = wParam;
-      ev.lParam = lParam;
-      ev.dwTimestamp = GetTickCount();
-      ev.wKeyState = (WORD)wParam;
-      if (m_bMouseCapture && m_pEventClick) {
-        ev.Type = UIEVENT_MOUSEMOVE;
-        ev.pSender = m_pEventClick;
-        m_pEventClick->Event(ev);
-        return false;
-      }
-      CControlUI* c = FindControlAt(pt);
-      if (c != m_pEventHover) {
-        if (m_pEventHover) {
-          ev.Type = UIEVENT_MOUSELEAVE;
-          ev.pSender = m_pEventHover;
-          CControlUI* old = m_pEventHover;
-          m_pEventHover = nullptr;
-          old->Event(ev);
-        }
-        if (c) {
-          m_pEventHover = c;
-          ev.Type = UIEVENT_MOUSEENTER;
-          ev.pSender = c;
-          c->Event(ev);
-        }
-      }
-      if (m_pEventHover) {
-        ev.Type = UIEVENT_MOUSEMOVE;
-        ev.pSender = m_pEventHover;
-        m_pEventHover->Event(ev);
-      }
-      return false;
-    }
+    case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      ::SetFocus(m_hWnd);
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      m_ptLastMousePos = pt;
-      CControlUI* c = FindControlAt(pt);
-      if (!c) return false;
-      m_pEventClick = c;
-      if (uMsg == WM_LBUTTONDOWN) SetFocus(c);
-      ::SetCapture(m_hWnd);
-      m_bMouseCapture = true;
-      UiEvent ev;
-      ev.Type = uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
-      ev.pSender = c;
-      ev.ptMouse = pt;
-      ev.wParam = wParam;
-      ev.lParam = lParam;
-      ev.wKeyState = (WORD)wParam;
-      ev.dwTimestamp = GetTickCount();
-      if (m_pEventClick == c) c->Event(ev);
-      return false;
-    }
-    case WM_LBUTTONUP: {
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      m_ptLastMousePos = pt;
-      if (m_bMouseCapture) {
-        m_bMouseCapture = false;
-        ::ReleaseCapture();
-      }
-      if (!m_pEventClick) return false;
-      UiEvent ev;
-      ev.Type = UIEVENT_BUTTONUP;
-      ev.pSender = m_pEventClick;
-      ev.ptMouse = pt;
-      ev.wParam = wParam;
-      ev.lParam = lParam;
-      ev.wKeyState = (WORD)wParam;
-      ev.dwTimestamp = GetTickCount();
-      CControlUI* c = m_pEventClick;
-      m_pEventClick = nullptr;
-      c->Event(ev);
-      return false;
-    }
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-      if (m_bMouseCapture && (HWND)lParam != m_hWnd) {
-        m_bMouseCapture = false;
-        if (m_pEventClick) {
-          UiEvent ev;
-          ev.Type = UIEVENT_BUTTONUP;
-          ev.ptMouse = {-1, -1};
-          ev.dwTimestamp = GetTickCount();
-          CControlUI* c = m_pEventClick;
-          m_pEventClick = nullptr;
-          c->Event(ev);
-        }
-      }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+      OnMouseMessage(uMsg, wParam, lParam);
       return false;
-    case WM_CONTEXTMENU: {
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ::ScreenToClient(m_hWnd, &pt);
-      CControlUI* c = FindControlAt(pt);
-      if (!c) return false;
-      UiEvent ev;
-      ev.Type = UIEVENT_CONTEXTMENU;
-      ev.pSender = c;
-      ev.ptMouse = pt;
-      ev.wParam = wParam;
-      ev.lParam = (LPARAM)c;
-      ev.dwTimestamp = GetTickCount();
-      c->Event(ev);
-      return false;
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR: {
-      if (!m_pFocus) return false;
-      UiEvent ev;
-      ev.Type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR;
-      ev.pSender = m_pFocus;
-      ev.chKey = (wchar_t)wParam;
-      ev.wParam = wParam;
-      ev.lParam = lParam;
-      ev.ptMouse = m_ptLastMousePos;
-      ev.wKeyState = 0;
-      ev.dwTimestamp = GetTickCount();
-      m_pFocus->Event(ev);
-      return false;
-    }
-    case WM_SETCURSOR: {
-      if (LOWORD(lParam) != HTCLIENT) return false;
-      POINT pt;
-      ::GetCursorPos(&pt);
-      ::ScreenToClient(m_hWnd, &pt);
-      CControlUI* c = FindControlAt(pt);
-      if (!c) return false;
-      UiEvent ev;
-      ev.Type = UIEVENT_SETCURSOR;
-      ev.pSender = c;
-      ev.ptMouse = pt;
-      ev.wParam = wParam;
-      ev.lParam = lParam;
-      ev.dwTimestamp = GetTickCount();
-      c->Event(ev);
+    case WM_SETCURSOR:
+      if (!OnSetCursor(wParam, lParam)) return false;
       lRes = TRUE;
       return true;
-    }
-    case WM_MOUSEWHEEL: {
-      if (!m_pFocus) return false;
-      UiEvent ev;
-      ev.Type = UIEVENT_SCROLLWHEEL;
-      ev.pSender = m_pFocus;
-      ev.wParam = wParam;
-      ev.lParam = lParam;
-      ev.dwTimestamp = GetTickCount();
-      m_pFocus->Event(ev);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      OnKeyMessage(uMsg, wParam, lParam);
       return false;
-    }
     default:
       return false;
   }
+}
+
+bool CControlManagerUI::OnAccessibleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  if (uMsg == WM_GETOBJECT) {
+    if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return false;
+    if (!m_pAccessible) {
+      // The tree is marshalled through COM, which this thread needs.
+      static thread_local HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      (void)com;
+      m_pAccessible = new CAccessibleWindow(this);
+    }
+    lRes = ::LresultFromObject(IID_IAccessible, wParam, m_pAccessible);
+    return true;
+  }
+  // A screen reader's "press": only a shown, enabled button of this window.
+  CControlUI* c = reinterpret_cast<CControlUI*>(lParam);
+  std::vector<CControlUI*> all = CAccessibleWindow::Elements(*this);
+  if (std::find(all.begin(), all.end(), c) == all.end() || !c->IsEnabled()) return true;
+  if (auto* button = static_cast<CButtonUI*>(c->GetInterface(L"Button"))) {
+    SetFocus(button);
+    button->Activate();
+  }
+  return true;
+}
+
+void CControlManagerUI::OnClose() {
+  EndHoverAndPress();
+  SetFocus(nullptr);
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  if (owner) ::SetFocus(owner);
+}
+
+void CControlManagerUI::OnPaint() {
+  RECT rcClient;
+  ::GetClientRect(m_hWnd, &rcClient);
+  int w = rcClient.right, h = rcClient.bottom;
+  if (m_pRoot && m_bUpdateNeeded) {
+    LayoutIfNeeded(w, h);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
+  PAINTSTRUCT ps;
+  HDC hdc = ::BeginPaint(m_hWnd, &ps);
+  if (w > 0 && h > 0) {
+    if (!m_hOffscreen || m_offW != w || m_offH != h) {
+      if (m_hOffscreen) DeleteObject(m_hOffscreen);
+      BITMAPINFO bmi = {};
+      bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      bmi.bmiHeader.biWidth = w;
+      bmi.bmiHeader.biHeight = -h;
+      bmi.bmiHeader.biPlanes = 1;
+      bmi.bmiHeader.biBitCount = 32;
+      bmi.bmiHeader.biCompression = BI_RGB;
+      m_hOffscreen = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &m_pOffscreenBits, nullptr, 0);
+      m_offW = w;
+      m_offH = h;
+    }
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, m_hOffscreen);
+    IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
+    HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    FillRect(mem, &ps.rcPaint, white);
+    PaintTo(mem, ps.rcPaint, w, h);
+    SelectClipRgn(mem, nullptr);
+    BitBlt(hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
+           mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+  ::EndPaint(m_hWnd, &ps);
+}
+
+void CControlManagerUI::OnSize() {
+  if (m_pFocus) {
+    UiEvent ev = MakeEvent(UIEVENT_WINDOWSIZE, nullptr, {0, 0});
+    m_pFocus->Event(ev);
+  }
+  NeedUpdate();
+}
+
+void CControlManagerUI::OnTimer(WPARAM id) {
+  const TimerRecord* rec = m_timers.FindLive(m_hWnd, (unsigned)id);
+  if (!rec) return;
+  auto* owner = (CControlUI*)rec->owner;
+  UiEvent ev = MakeEvent(UIEVENT_TIMER, owner, m_ptLastMousePos, (WPARAM)rec->localId);
+  owner->Event(ev);
+}
+
+void CControlManagerUI::OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  switch (uMsg) {
+    case WM_MOUSELEAVE:
+      OnMouseLeave();
+      break;
+    case WM_MOUSEMOVE:
+      OnMouseMove(wParam, lParam);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnButtonDown(uMsg, wParam, lParam);
+      break;
+    case WM_LBUTTONUP:
+      OnButtonUp(wParam, lParam);
+      break;
+    case WM_CAPTURECHANGED:
+      if (m_bMouseCapture && (HWND)lParam != m_hWnd) {
+        m_bMouseCapture = false;
+        ReleasePress(MakeEvent(UIEVENT_BUTTONUP, nullptr, {-1, -1}));
+      }
+      break;
+    case WM_CONTEXTMENU: {
+      POINT pt = PointOf(lParam);
+      ::ScreenToClient(m_hWnd, &pt);
+      CControlUI* c = FindControlAt(pt);
+      if (c) {
+        UiEvent ev = MakeEvent(UIEVENT_CONTEXTMENU, c, pt, wParam, (LPARAM)c);
+        c->Event(ev);
+      }
+      break;
+    }
+    case WM_MOUSEWHEEL:
+      if (m_pFocus) {
+        UiEvent ev = MakeEvent(UIEVENT_SCROLLWHEEL, m_pFocus, {0, 0}, wParam, lParam);
+        m_pFocus->Event(ev);
+      }
+      break;
+  }
+}
+
+void CControlManagerUI::ReleasePress(UiEvent ev) {
+  if (!m_pEventClick) return;
+  ev.pSender = m_pEventClick;
+  CControlUI* c = m_pEventClick;
+  m_pEventClick = nullptr;
+  c->Event(ev);
+}
+
+void CControlManagerUI::OnMouseLeave() {
+  m_bMouseTracking = false;
+  if (!m_pEventHover) return;
+  POINT pt;
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(m_hWnd, &pt);
+  RECT rc;
+  ::GetClientRect(m_hWnd, &rc);
+  if (::PtInRect(&rc, pt) && m_bMouseCapture) return;
+  CControlUI* c = m_pEventHover;
+  m_pEventHover = nullptr;
+  m_ptLastMousePos = {-1, -1};
+  UiEvent ev = MakeEvent(UIEVENT_MOUSELEAVE, nullptr, {-1, -1});
+  c->Event(ev);
+}
+
+void CControlManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam) {
+  if (!m_bMouseTracking) {
+    TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&tme);
+    m_bMouseTracking = true;
+  }
+  POINT pt = PointOf(lParam);
+  m_ptLastMousePos = pt;
+  UiEvent ev = MakeEvent(UIEVENT_MOUSEMOVE, nullptr, pt, wParam, lParam);
+  ev.wKeyState = (WORD)wParam;
+  if (m_bMouseCapture && m_pEventClick) {
+    ev.pSender = m_pEventClick;
+    m_pEventClick->Event(ev);
+    return;
+  }
+  CControlUI* c = FindControlAt(pt);
+  if (c != m_pEventHover) {
+    if (m_pEventHover) {
+      ev.Type = UIEVENT_MOUSELEAVE;
+      ev.pSender = m_pEventHover;
+      CControlUI* old = m_pEventHover;
+      m_pEventHover = nullptr;
+      old->Event(ev);
+    }
+    if (c) {
+      m_pEventHover = c;
+      ev.Type = UIEVENT_MOUSEENTER;
+      ev.pSender = c;
+      c->Event(ev);
+    }
+  }
+  if (m_pEventHover) {
+    ev.Type = UIEVENT_MOUSEMOVE;
+    ev.pSender = m_pEventHover;
+    m_pEventHover->Event(ev);
+  }
+}
+
+void CControlManagerUI::OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  ::SetFocus(m_hWnd);
+  POINT pt = PointOf(lParam);
+  m_ptLastMousePos = pt;
+  CControlUI* c = FindControlAt(pt);
+  if (!c) return;
+  m_pEventClick = c;
+  if (uMsg == WM_LBUTTONDOWN) SetFocus(c);
+  ::SetCapture(m_hWnd);
+  m_bMouseCapture = true;
+  UiEvent ev = MakeEvent(uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, c, pt, wParam, lParam);
+  ev.wKeyState = (WORD)wParam;
+  // Taking focus may have run handlers that moved the press elsewhere.
+  if (m_pEventClick == c) c->Event(ev);
+}
+
+void CControlManagerUI::OnButtonUp(WPARAM wParam, LPARAM lParam) {
+  POINT pt = PointOf(lParam);
+  m_ptLastMousePos = pt;
+  if (m_bMouseCapture) {
+    m_bMouseCapture = false;
+    ::ReleaseCapture();
+  }
+  UiEvent ev = MakeEvent(UIEVENT_BUTTONUP, nullptr, pt, wParam, lParam);
+  ev.wKeyState = (WORD)wParam;
+  ReleasePress(ev);
+}
+
+bool CControlManagerUI::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam) != HTCLIENT) return false;
+  POINT pt;
+  ::GetCursorPos(&pt);
+  ::ScreenToClient(m_hWnd, &pt);
+  CControlUI* c = FindControlAt(pt);
+  if (!c) return false;
+  UiEvent ev = MakeEvent(UIEVENT_SETCURSOR, c, pt, wParam, lParam);
+  c->Event(ev);
+  return true;
+}
+
+void CControlManagerUI::OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (!m_pFocus) return;
+  UiEvent ev = MakeEvent(uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN
+                         : uMsg == WM_KEYUP ? UIEVENT_KEYUP
+                                            : UIEVENT_CHAR,
+                         m_pFocus, m_ptLastMousePos, wParam, lParam);
+  ev.chKey = (wchar_t)wParam;
+  m_pFocus->Event(ev);
 }
 
 }  // namespace SkinUI

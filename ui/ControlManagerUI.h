@@ -162,6 +162,21 @@ class CControlManagerUI {
   RECT ScaledRect(RECT r) const;
   bool HandleKeyboardNavigation(const MSG& msg);
   void PaintFocusRing(HDC hdc);
+  // The message groups of MessageHandler.
+  bool OnAccessibleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+  void OnClose();
+  void OnPaint();
+  void OnSize();
+  void OnTimer(WPARAM id);
+  void OnMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void OnMouseLeave();
+  void OnMouseMove(WPARAM wParam, LPARAM lParam);
+  void OnButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  void OnButtonUp(WPARAM wParam, LPARAM lParam);
+  // Hands ev to the control the mouse went down on, if any, ending the press.
+  void ReleasePress(UiEvent ev);
+  bool OnSetCursor(WPARAM wParam, LPARAM lParam);
+  void OnKeyMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   HWND m_hWnd = nullptr;
   HDC m_hMeasureDC = nullptr;

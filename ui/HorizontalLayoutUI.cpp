@@ -11,13 +11,6 @@ void* CHorizontalLayoutUI::GetInterface(const wchar_t* name) {
   return CContainerUI::GetInterface(name);
 }
 
-void CHorizontalLayoutUI::PlaceChildren(const UiRect& rc) {
-  std::vector<CControlUI*> controls;
-  std::vector<LayoutItem*> items = StackedChildren(controls);
-  std::vector<UiRect> rects = LayoutHorizontal(items, rc, GetChildPadding(), m_childVAlign);
-  for (size_t i = 0; i < controls.size(); ++i) controls[i]->SetPos(ToRECT(rects[i]), false);
-  for (CControlUI* c : m_items)
-    if (c->IsOwnVisible() && c->IsFloat()) PlaceFloat(c);
-}
+void CHorizontalLayoutUI::PlaceChildren(const UiRect& rc) { PlaceStacked(rc, LayoutHorizontal, m_childVAlign); }
 
 }  // namespace SkinUI

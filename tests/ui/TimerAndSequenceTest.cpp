@@ -24,7 +24,7 @@ TEST(TimerTable, NativeIdsWrapAfter254) {
 
 TEST(TimerTable, RunningFailsKilledIsRevived) {
   TimerTable t;
-  int a, b;
+  int a = 0, b = 0;  // owners: only their addresses matter
   unsigned id1 = 0, id2 = 0, id = 0;
   EXPECT_EQ(t.Start(&a, nullptr, 2100, &id1), TimerTable::StartResult::kStarted);
   EXPECT_EQ(t.Start(&a, nullptr, 2100, &id), TimerTable::StartResult::kFailed);

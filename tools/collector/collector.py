@@ -46,6 +46,9 @@ import threading
 import time
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import server_process  # noqa: E402
+
 MODES = ("ok", "fail500", "slow", "refuse")
 
 
@@ -222,43 +225,17 @@ def run(first, port, state, verbose, stopping):
         httpd.server_close()
 
 
-def stop(pidfile):
-    try:
-        with open(pidfile) as f:
-            pid = int(f.read().strip())
-    except (OSError, ValueError):
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    for _ in range(50):
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            break
-        time.sleep(0.1)
-    try:
-        os.unlink(pidfile)
-    except OSError:
-        pass
-    return 0
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--port", type=int, default=18274)
     ap.add_argument("--out")
     ap.add_argument("--requests")
     ap.add_argument("--control")
-    ap.add_argument("--pidfile")
-    ap.add_argument("--logfile")
-    ap.add_argument("--daemon", action="store_true")
     ap.add_argument("--verbose", action="store_true")
-    ap.add_argument("--stop", metavar="PIDFILE")
+    server_process.add_arguments(ap)
     args = ap.parse_args()
     if args.stop:
-        return stop(args.stop)
+        return server_process.stop(args.stop)
 
     state = State(args.out, args.requests, args.control)
     state.reset()
@@ -266,22 +243,7 @@ def main():
     # (unless the control file already asks for refusal).
     first = None if state.mode() == "refuse" else make_server(args.port, state, args.verbose)
 
-    if args.daemon:
-        child = os.fork()
-        if child > 0:
-            if args.pidfile:
-                with open(args.pidfile, "w") as f:
-                    f.write("%d\n" % child)
-            os._exit(0)
-        os.setsid()
-        devnull = os.open(os.devnull, os.O_RDWR)
-        out = os.open(args.logfile, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644) if args.logfile else devnull
-        os.dup2(devnull, 0)
-        os.dup2(out, 1)
-        os.dup2(out, 2)
-    elif args.pidfile:
-        with open(args.pidfile, "w") as f:
-            f.write("%d\n" % os.getpid())
+    server_process.detach(args)
 
     stopping = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stopping.set())

@@ -29,6 +29,7 @@
 #include "app/InstallerSettings.h"
 #include "app/PipelineOptions.h"
 #include "app/ReportHooks.h"
+#include "app/TrackerSetup.h"
 #include "app/TransferSetup.h"
 #include "install/CDownloadInstaller.h"
 #include "telemetry/tracker/Tracker.h"
@@ -119,17 +120,8 @@ int wmain() {
   if (sw.count(L"collecturl")) known.push_back(Utils::ToNarrow(sw[L"collecturl"], CP_UTF8));
   App::SetUpTransfers(s, nullptr, known);
 
-  if (s.IsEnableAppTelemetry) {
-    orvan::telemetry::TrackerConfig config;
-    config.appName = Utils::ToNarrow(s.ProductCode + s.DlAppNameSuffix, CP_UTF8);
-    config.appVersion = Utils::ToNarrow(s.ProductVersion, CP_UTF8);
-    config.appStore = Utils::ToNarrow(s.ExeFileName, CP_UTF8);
-    config.dlAppId = Utils::ToNarrow(s.ProductCode, CP_UTF8);
-    config.dlAppVersion = Utils::ToNarrow(s.m_DlAppVersion, CP_UTF8);
-    config.edition = 0;
-    if (sw.count(L"collecturl")) config.serverUrl = Utils::ToNarrow(sw[L"collecturl"], CP_UTF8);
-    orvan::telemetry::StartTracker(config);
-  }
+  if (s.IsEnableAppTelemetry)
+    App::StartTracking(s, sw.count(L"collecturl") ? Utils::ToNarrow(sw[L"collecturl"], CP_UTF8) : std::string());
 
   std::mutex lock;
   std::condition_variable done;

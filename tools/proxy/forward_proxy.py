@@ -35,6 +35,9 @@ import threading
 import time
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import server_process  # noqa: E402
+
 LOOPBACK_NAMES = ("localhost",)
 
 
@@ -248,70 +251,20 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
             self.lines = []
 
 
-def stop(pidfile):
-    try:
-        with open(pidfile) as f:
-            pid = int(f.read().strip())
-    except (OSError, ValueError):
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        pass
-    for _ in range(50):
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            break
-        time.sleep(0.1)
-    try:
-        os.unlink(pidfile)
-    except OSError:
-        pass
-    return 0
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--port", type=int, default=18280)
     ap.add_argument("--auth", default="")
     ap.add_argument("--ntlm", action="store_true")
-    ap.add_argument("--pidfile")
-    ap.add_argument("--logfile")
-    ap.add_argument("--daemon", action="store_true")
-    ap.add_argument("--stop", metavar="PIDFILE")
+    server_process.add_arguments(ap)
     args = ap.parse_args()
     if args.stop:
-        return stop(args.stop)
+        return server_process.stop(args.stop)
 
     server = Server(("127.0.0.1", args.port), args.auth, args.ntlm)
-    if args.daemon:
-        child = os.fork()
-        if child > 0:
-            if args.pidfile:
-                with open(args.pidfile, "w") as f:
-                    f.write("%d\n" % child)
-            os._exit(0)
-        os.setsid()
-        devnull = os.open(os.devnull, os.O_RDWR)
-        out = os.open(args.logfile, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644) if args.logfile else devnull
-        os.dup2(devnull, 0)
-        os.dup2(out, 1)
-        os.dup2(out, 2)
-    elif args.pidfile:
-        with open(args.pidfile, "w") as f:
-            f.write("%d\n" % os.getpid())
+    server_process.detach(args)
 
-    def on_term(*_):
-        raise KeyboardInterrupt()
-    signal.signal(signal.SIGTERM, on_term)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        server.server_close()
-    return 0
+    return server_process.serve_until_term(server)
 
 
 if __name__ == "__main__":
