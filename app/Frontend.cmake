@@ -6,7 +6,7 @@ target_include_directories(qv_app_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(qv_app_core PUBLIC qv_settings)
 
 if(QV_WIN32)
-  add_library(qv_app_env STATIC InstallEnvironment.cpp)
+  add_library(qv_app_env STATIC InstallEnvironment.cpp NetworkCheckThread.cpp)
   target_link_libraries(qv_app_env PUBLIC qv_app_core qv_utils shlwapi shell32)
 
   # The window language: texts and font face for the toolkit.

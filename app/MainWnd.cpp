@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "app/InstallRules.h"
+#include "app/NetworkCheckThread.h"
 #include "ui/SequenceButtonUI.h"
 #include "ui/SkinArchive.h"
 #include "app/InstallerSettings.h"
@@ -269,15 +270,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quick
   session_.Prepare(*controller_, folder, desktop, quickLaunch);
   const InstallerSettings& s = InstallerSettings::Get();
   if (s.IsCheckNet) {
-    netThread_.reset();
-    netThread_ = std::make_unique<Utils::Thread>(this, L"ABDEF", [hwnd](void*) {
-      HRESULT hr = CoInitialize(nullptr);
-      uint32_t result = Utils::CheckNetwork();
-      ::PostMessageW(hwnd, App::kNetworkCheckedMessage, result, 0);
-      if (SUCCEEDED(hr)) CoUninitialize();
-      return 0;
-    });
-    netThread_->Start();
+    App::StartNetworkCheck(hwnd, netThread_);
   } else {
     RaiseInstall(1, true);
   }

@@ -35,7 +35,12 @@ void CCurlDownloader::Start() {
     static_cast<CCurlDownloader*>(self)->Run();
     return 0;
   });
-  worker_->Start();
+  if (!worker_->Start()) {
+    // No worker, no report would ever come: the run ends here.
+    UTILS_LOG(L"DOWNLOAD_THREAD_NOT_STARTED error=%lu\r\n", ::GetLastError());
+    worker_.reset();
+    Report(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"LibCurl");
+  }
 }
 
 void CCurlDownloader::Run() {

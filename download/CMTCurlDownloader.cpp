@@ -58,12 +58,6 @@ std::string ReadWhole(const std::wstring& path) {
   return text;
 }
 
-unsigned __stdcall RunDetached(void* work) {
-  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(work));
-  (*job)();
-  return 0;
-}
-
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(const ReportCallback& report, const std::wstring& url,
@@ -86,20 +80,16 @@ CMTCurlDownloader::~CMTCurlDownloader() {
 }
 
 template <class F>
-bool CMTCurlDownloader::StartDetached(F work) {
+bool CMTCurlDownloader::StartDetached(const wchar_t* name, F work) {
   ++detached_;
-  auto* job = new std::function<void()>([this, work]() {
-    work();
-    --detached_;  // the last touch of this object
-  });
-  uintptr_t handle = _beginthreadex(nullptr, 0, RunDetached, job, 0, nullptr);
-  if (!handle) {
-    delete job;
-    --detached_;
-    return false;
-  }
-  CloseHandle(reinterpret_cast<HANDLE>(handle));
-  return true;
+  if (Utils::StartDetachedThread(name, [this, work]() {
+        work();
+        --detached_;  // the last touch of this object
+      }))
+    return true;
+  UTILS_LOG(L"DOWNLOAD_THREAD_NOT_STARTED %s error=%lu\r\n", name, ::GetLastError());
+  --detached_;
+  return false;
 }
 
 void CMTCurlDownloader::DeleteRangeFiles() {
@@ -179,7 +169,11 @@ void CMTCurlDownloader::Start() {
     static_cast<CMTCurlDownloader*>(self)->Start_Down();
     return 0;
   });
-  startThread_->Start();
+  if (!startThread_->Start()) {
+    UTILS_LOG(L"DOWNLOAD_THREAD_NOT_STARTED error=%lu\r\n", ::GetLastError());
+    startThread_.reset();
+    Report(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"LibCurl");
+  }
 }
 
 void CMTCurlDownloader::Start_Down() {
@@ -249,6 +243,15 @@ void CMTCurlDownloader::Start_Down() {
     std::lock_guard<std::mutex> hold(partsLock_);
     runningParts_ = 1;  // the launch itself, released below
   }
+  // The finishing thread first: without it nobody would report the run's
+  // end, so no part starts and the run fails at once. It waits until the
+  // launch below has let go.
+  if (!StartDetached(L"DownloadFinish", [this]() { waitForFinishThreadFun(); })) {
+    ReleaseNodes();
+    CloseFile(readBack_);
+    Report(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"LibCurl");
+    return;
+  }
   for (auto& node : parts_) {
     if (node->status != kPartToDo) continue;
     {
@@ -258,10 +261,9 @@ void CMTCurlDownloader::Start_Down() {
     DownloadPartNode* part = node.get();
     // A part without a thread stays undone (kPartToDo) and fails the run; the
     // finishing thread must not wait for it.
-    if (!StartDetached([part]() { downloadThreadFun(part); })) PartEnded();
+    if (!StartDetached(L"DownloadPart", [part]() { downloadThreadFun(part); })) PartEnded();
     Sleep(kPartStartGapMs);
   }
-  StartDetached([this]() { waitForFinishThreadFun(); });
   PartEnded();
 }
 

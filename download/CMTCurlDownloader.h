@@ -81,8 +81,9 @@ class CMTCurlDownloader : public CDownloader {
   void PartEnded();
   void Report(int32_t code, double value, const std::wstring& text);
   bool Pause(unsigned ms);
+  // A part or finishing thread, counted in detached_ while it runs.
   template <class F>
-  bool StartDetached(F work);
+  bool StartDetached(const wchar_t* name, F work);
 
   std::vector<std::unique_ptr<DownloadPartNode>> parts_;
   std::string finalUrl_;

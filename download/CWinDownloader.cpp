@@ -83,7 +83,13 @@ CWinDownloader::~CWinDownloader() {
 void CWinDownloader::Start() {
   if (started_.exchange(true)) return;  // the routine runs once per object
   bind_.SetReport(report_);
-  worker_.Start();
+  if (!worker_.Start()) {
+    // No worker, no report would ever come: the run ends here, and the
+    // object is spent like after any run.
+    UTILS_LOG(L"DOWNLOAD_THREAD_NOT_STARTED error=%lu\r\n", ::GetLastError());
+    finished_ = true;
+    report_(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"URLDownloadToFile");
+  }
 }
 
 bool CWinDownloader::Pause(unsigned ms) {
@@ -102,7 +108,7 @@ HRESULT CWinDownloader::PackageReadable() const {
   return S_OK;
 }
 
-HRESULT CWinDownloader::DownloadOnce(const std::wstring& url) {
+HRESULT CWinDownloader::DownloadOnce(const std::wstring& url, bool& watched) {
   const ULONGLONG limitMs = 1000ull * Net::CurrentTransferOptions().silenceLimitSeconds;
   HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   bind_.BeginAttempt();
@@ -123,8 +129,14 @@ HRESULT CWinDownloader::DownloadOnce(const std::wstring& url) {
       (*static_cast<decltype(watch)*>(f))();
       return 0;
     });
-    watchdog.Start();
-    hr = URLDownloadToFileW(nullptr, url.c_str(), packagePath_.c_str(), 0, &bind_);
+    // Without its watchdog a silent service would never return: no call.
+    watched = watchdog.Start();
+    if (watched) {
+      hr = URLDownloadToFileW(nullptr, url.c_str(), packagePath_.c_str(), 0, &bind_);
+    } else {
+      UTILS_LOG(L"DOWNLOAD_THREAD_NOT_STARTED watchdog error=%lu\r\n", ::GetLastError());
+      hr = E_OUTOFMEMORY;
+    }
     if (done) SetEvent(done);
   }  // the watchdog has ended here
   if (done) CloseHandle(done);
@@ -137,7 +149,13 @@ void CWinDownloader::Download() {
   report_(DL_CODE_START, DL_START_VALUE, L"");
   const std::wstring url = url_.compare(0, 8, L"file:///") == 0 ? url_ : Utils::UrlEncode(url_);
   for (int attempt = 1; attempt <= kAttempts && !closing_; ++attempt) {
-    HRESULT hr = DownloadOnce(url);
+    bool watched = true;
+    HRESULT hr = DownloadOnce(url, watched);
+    if (!watched) {
+      finished_ = true;
+      if (!closing_) report_(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"URLDownloadToFile");
+      break;
+    }
     // A success that left no readable package behind is a failed attempt.
     if (SUCCEEDED(hr)) hr = PackageReadable();
     if (SUCCEEDED(hr)) {

@@ -69,7 +69,9 @@ class CWinDownloader : public CDownloader {
   void Download();
   // One call of the service, ended by the watchdog when it stays silent
   // for the silence limit.
-  HRESULT DownloadOnce(const std::wstring& url);
+  // `watched` turns false when the watchdog's thread could not start: then
+  // the service is not called at all.
+  HRESULT DownloadOnce(const std::wstring& url, bool& watched);
   // S_OK when the package path holds a file that can be read, else the
   // reason as an HRESULT.
   HRESULT PackageReadable() const;

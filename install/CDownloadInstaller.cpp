@@ -8,6 +8,7 @@
 #include "utils/ReportCodes.h"
 #include "install/UninstallRunner.h"
 #include "utils/DebugPrint.h"
+#include "utils/DeleteWithRetry.h"
 #include "utils/SystemQueries.h"
 
 namespace {
@@ -16,15 +17,9 @@ std::mutex g_rememberedLock;
 std::wstring g_rememberedPackage;  // shared by every controller of the process
 
 // The package reports its outcome before its process has ended, and a
-// running program cannot be deleted: keep trying for a while.
-void DeletePackage(const std::wstring& path) {
-  for (int tries = 0; tries < 100; ++tries) {
-    if (DeleteFileW(path.c_str())) return;
-    DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return;
-    Sleep(100);
-  }
-}
+// running program cannot be deleted: keep trying for a while (100 attempts,
+// 100 ms apart).
+void DeletePackage(const std::wstring& path) { Utils::DeleteWithRetry(path); }
 
 }  // namespace
 

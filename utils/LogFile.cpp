@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "utils/DebugPrint.h"
@@ -128,8 +129,17 @@ LogFile::~LogFile() {
 
 void LogFile::Start() {
   if (state_) return;
-  state_ = new State();
-  state_->writer = std::thread([s = state_] { s->Run(); });
+  State* state = new State();
+  try {
+    state->writer = std::thread([state] { state->Run(); });
+  } catch (const std::system_error& e) {
+    // No writer, no log file this run (Open fails); the lines still reach
+    // the debugger channel, and nothing waits for a writer that never ran.
+    delete state;
+    UTILS_LOG(L"LOG_FILE_NOT_STARTED error=%d\r\n", e.code().value());
+    return;
+  }
+  state_ = state;
   if (this == &Instance()) SetLogLineSink(&ToLogFile);
 }
 

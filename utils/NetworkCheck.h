@@ -10,6 +10,7 @@ enum NetworkStatus : uint32_t {
   kNetworkConnected = 0,       // internet, or the check could not be made
   kNetworkNoConnectivity = 1,  // no connectivity at all
   kNetworkNoInternet = 2,      // some connectivity, not to the internet
+  kNetworkNotChecked = 3,      // the installer could not run the check (no thread): not usable
 };
 
 // (status << 16) | connectivity flags (bits 0 to 15). The calling thread must

@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <memory>
+
 #include "utils/DebugPrint.h"
 #include "utils/TextConvert.h"
 
@@ -73,7 +75,10 @@ Thread::Thread(void* owner, const std::wstring& name, Entry entry)
   if (TakeRefusedStart(name_)) return;
   unsigned id = 0;
   uintptr_t h = _beginthreadex(nullptr, 0, &Thread::CallBack, this, CREATE_SUSPENDED, &id);
-  if (h == 0) return;
+  if (h == 0) {
+    if (::GetLastError() != 0) startError_ = ::GetLastError();
+    return;
+  }
   handle_ = reinterpret_cast<HANDLE>(h);
   id_ = id;
   SetThreadDebuggerName(id_, name_);
@@ -97,7 +102,7 @@ Thread::~Thread() {
 
 bool Thread::Start() {
   if (!handle_) {
-    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    ::SetLastError(startError_);
     return false;
   }
   return ::ResumeThread(handle_) != static_cast<DWORD>(-1);
@@ -109,6 +114,34 @@ void Thread::Join() {
   ::CloseHandle(handle_);
   handle_ = nullptr;
   id_ = static_cast<DWORD>(-1);
+}
+
+namespace {
+unsigned __stdcall RunDetached(void* work) {
+  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(work));
+  (*job)();
+  return 0;
+}
+}  // namespace
+
+bool StartDetachedThread(const std::wstring& name, std::function<void()> work) {
+  if (TakeRefusedStart(name)) {
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  auto* job = new std::function<void()>(std::move(work));
+  unsigned id = 0;
+  uintptr_t handle = _beginthreadex(nullptr, 0, RunDetached, job, CREATE_SUSPENDED, &id);
+  if (!handle) {
+    const DWORD error = ::GetLastError();
+    delete job;
+    ::SetLastError(error ? error : ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  SetThreadDebuggerName(id, name);
+  ::ResumeThread(reinterpret_cast<HANDLE>(handle));
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+  return true;
 }
 
 unsigned __stdcall Thread::CallBack(void* self) {

@@ -20,7 +20,8 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Resumes the thread; false when there is no thread or resuming failed.
+  // Resumes the thread; false when there is no thread or resuming failed,
+  // with the system's reason as the last error.
   bool Start();
   // Waits for the thread without time limit and detaches it (handle null, id -1).
   void Join();
@@ -41,10 +42,16 @@ class Thread {
   Entry entry_;
   void* owner_ = nullptr;
   std::wstring name_;
+  DWORD startError_ = ERROR_NOT_ENOUGH_MEMORY;  // why there is no thread
   // Set when the object is destroyed before anyone resumed the thread: the
   // thread then ends without running the entry.
   volatile LONG cancelled_ = 0;
 };
+
+// Runs `work` on a new thread nobody waits for; the thread carries `name`
+// for a debugger and for Thread::FailStartsForTest. False, with the system's
+// error as the last error, when no thread could be made: `work` never runs.
+bool StartDetachedThread(const std::wstring& name, std::function<void()> work);
 
 // Announces a thread's name to an attached debugger (exception 0x406D1388,
 // handled at once, so nothing happens without a debugger). An empty name

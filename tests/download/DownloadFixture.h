@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "utils/ReportCallback.h"
+#include "utils/ReportCodes.h"
 
 namespace DlTest {
 
@@ -26,7 +27,7 @@ struct Report {
 class Recorder {
  public:
   ReportCallback Callback();
-  bool WaitClosing(DWORD timeoutMs, std::vector<int32_t> closing = {1003, 1004, 1005});
+  bool WaitClosing(DWORD timeoutMs, std::vector<int32_t> closing = {DL_CODE_SUCCESS, DL_CODE_FAIL, DL_CODE_RETRY});
   std::vector<Report> All() const;
   std::vector<int32_t> Codes(bool withProgress = false) const;
   int Count(int32_t code) const;

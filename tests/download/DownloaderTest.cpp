@@ -20,6 +20,7 @@
 #include "download/RangeRecord.h"
 #include "support/DebugChannel.h"
 #include "utils/TextConvert.h"
+#include "utils/Thread.h"
 
 using namespace DlTest;
 
@@ -704,4 +705,75 @@ TEST(Downloaders, AnUntrustedHttpsServerIsRefused) {
     EXPECT_FALSE(Exists(run.package));
   }
   CurlTls::SetTrustedRoots("");
+}
+
+// A thread that cannot start ends the run at once with 1004 and
+// DL_FAIL_NO_THREAD, before any request; the downloader stays usable.
+TEST(Downloaders, AThreadThatCannotStartEndsTheRunWithAFailure) {
+  struct {
+    const wchar_t* refused;  // the thread name refused once
+    std::vector<int32_t> codes;
+  } mt[] = {
+      {L"ABDEF", {DL_CODE_FAIL}},                          // the start thread
+      {L"DownloadFinish", {DL_CODE_START, DL_CODE_FAIL}},  // the finishing thread: no part starts
+  };
+  for (auto& c : mt) {
+    const std::string tag = "nothread_mt_" + Utils::ToNarrow(c.refused, 0);
+    DlRun<CMTCurlDownloader> run(L"nothread_mt", Url("blob-2000020.bin", "t=" + tag));
+    Utils::Thread::FailStartsForTest(c.refused, 1);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), c.codes) << tag;
+    EXPECT_EQ(run.Last().value, DL_FAIL_NO_THREAD) << tag;
+    EXPECT_EQ(run.Last().text, L"LibCurl");
+    // No part asked for a byte: at most the header request was made.
+    for (const std::string& line : Journal("t=" + tag)) EXPECT_NE(line.rfind("HEAD ", 0), std::string::npos) << line;
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS) << tag;
+  }
+  {
+    DlRun<CCurlDownloader> run(L"nothread_curl", Url("blob-2000020.bin", "t=nothread_curl"));
+    Utils::Thread::FailStartsForTest(L"ABDEF", 1);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_FAIL}));
+    EXPECT_EQ(run.Last().value, DL_FAIL_NO_THREAD);
+    EXPECT_EQ(run.Last().text, L"LibCurl");
+    EXPECT_TRUE(Journal("t=nothread_curl").empty());
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
+  }
+  {
+    // The system service's worker is made with the object; the object is
+    // spent afterwards, like after any run.
+    Utils::Thread::FailStartsForTest(L"ABDEF", 1);
+    DlRun<CWinDownloader> run(L"nothread_win", Url("blob-2000020.bin", "t=nothread_win"));
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_FAIL}));
+    EXPECT_EQ(run.Last().value, DL_FAIL_NO_THREAD);
+    EXPECT_EQ(run.Last().text, L"URLDownloadToFile");
+    EXPECT_TRUE(run.dl->IsSpent());
+  }
+  {
+    // Its watchdog: without it a silent service would never return, so the
+    // service is not called.
+    DlRun<CWinDownloader> run(L"nothread_watch", Url("blob-2000020.bin", "t=nothread_watch"));
+    Utils::Thread::FailStartsForTest(L"ABDEF", 1);
+    ASSERT_TRUE(run.Go());
+    EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(run.Last().value, DL_FAIL_NO_THREAD);
+    EXPECT_TRUE(Journal("t=nothread_watch").empty());
+    EXPECT_TRUE(run.dl->IsSpent());
+  }
+}
+
+// A part without a thread stays undone: the run asks for a retry with
+// DL_FAIL_PART_UNDONE, and the retry completes the package.
+TEST(MTCurlDownloader, APartWithoutAThreadIsRetried) {
+  DlRun<CMTCurlDownloader> run(L"nothread_part", Url("blob-2000021.bin", "t=nothread_part"));
+  Utils::Thread::FailStartsForTest(L"DownloadPart", 1);
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.rec.Codes(), (std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY}));
+  EXPECT_EQ(run.Last().value, DL_FAIL_PART_UNDONE);
+  ASSERT_TRUE(run.Go());
+  EXPECT_EQ(run.Last().code, DL_CODE_SUCCESS);
+  EXPECT_EQ(Md5Of(run.package), ServedMd5("blob-2000021.bin"));
 }

@@ -19,6 +19,7 @@
 #include "install/CDownloadInstaller.h"
 #include "support/DebugChannel.h"
 #include "utils/TextConvert.h"
+#include "utils/Thread.h"
 
 using namespace DlTest;
 
@@ -367,6 +368,30 @@ TEST(Controller, TheCheckedPackageCannotBeSwappedBeforeItsRunEnds) {
   // Released once the run has ended: the clean-up removed it.
   EXPECT_FALSE(Exists(package));
   EXPECT_FALSE(Exists(package + L".swapped"));
+  curl_global_cleanup();
+}
+
+// A downloader whose thread cannot start: the window hears the failure (it
+// shows the retry prompt instead of a progress page that never moves), and
+// its retry goes through.
+TEST(Controller, ADownloaderWithoutAThreadFailsAndTheRetryInstalls) {
+  curl_global_init(CURL_GLOBAL_ALL);
+  std::wstring folder = ScratchFolder(L"ctl_nothread");
+  WriteBytes(folder + L"\\__Package_Quelvox.exe", "left over");
+  Recorder rec;
+  {
+    CDownloadInstaller controller(rec.Callback(), L"", L"", L"", true, true, true);
+    controller.Set(PackageUrl("t=ctl_nothread"), L"", L"", folder, true, true, true, true);
+    Utils::Thread::FailStartsForTest(L"ABDEF", 1);
+    controller.Start();
+    ASSERT_TRUE(rec.WaitClosing(10000, {DL_CODE_FAIL}));
+    EXPECT_EQ(rec.All().back().value, DL_FAIL_NO_THREAD);
+    EXPECT_FALSE(Exists(folder + L"\\__Package_Quelvox.exe")) << "the failure's clean-up ran";
+    rec.Clear();
+    controller.Start();
+    ASSERT_TRUE(rec.WaitClosing(60000, {InstallCodes::INSTALL_SUCCESS, InstallCodes::IST_CODE_FAIL, DL_CODE_FAIL}));
+    EXPECT_EQ(rec.Codes().back(), InstallCodes::INSTALL_SUCCESS);
+  }
   curl_global_cleanup();
 }
 

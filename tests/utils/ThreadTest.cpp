@@ -135,3 +135,26 @@ TEST_F(ThreadTest, DirectResumeOfTheHandleRunsTheWorkToo) {
   }
   EXPECT_TRUE(ran.load());
 }
+
+TEST_F(ThreadTest, DetachedThreadRunsUnderItsNameOrIsRefusedWithoutRunning) {
+  HANDLE ran = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<DWORD> id{0};
+  ASSERT_TRUE(Utils::StartDetachedThread(L"DetachedOne", [&] {
+    id = GetCurrentThreadId();
+    SetEvent(ran);
+  }));
+  ASSERT_EQ(WaitForSingleObject(ran, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(NameOf(id), "DetachedOne");
+
+  // A refused start: false with the reason, and the work never runs.
+  ResetEvent(ran);
+  Utils::Thread::FailStartsForTest(L"DetachedOne", 1);
+  SetLastError(0);
+  EXPECT_FALSE(Utils::StartDetachedThread(L"DetachedOne", [&] { SetEvent(ran); }));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(WaitForSingleObject(ran, 300), (DWORD)WAIT_TIMEOUT);
+  // Only the counted starts are refused.
+  EXPECT_TRUE(Utils::StartDetachedThread(L"DetachedOne", [&] { SetEvent(ran); }));
+  EXPECT_EQ(WaitForSingleObject(ran, 5000), WAIT_OBJECT_0);
+  CloseHandle(ran);
+}
