@@ -38,7 +38,7 @@ std::vector<Report> Recorder::All() const {
 std::vector<int32_t> Recorder::Codes(bool withProgress) const {
   std::vector<int32_t> out;
   for (const Report& r : All())
-    if (withProgress || r.code != 1002) out.push_back(r.code);
+    if (withProgress || r.code != DL_CODE_PROGRESS) out.push_back(r.code);
   return out;
 }
 
