@@ -11,6 +11,7 @@ built with, so that the test and the program cannot disagree.
 """
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -404,7 +405,10 @@ def console(c):
     if not shutil.which("script"):
         raise Skip("no script(1) to give cmd.exe a terminal")
     exe = c.machine.wine("winepath", "-w", EXE).stdout.decode().strip()
-    cmd = "%s cmd /c start /wait '%s' /S -desktopshortcut=maybe" % (c.machine.runner, exe)
+    # Each word quoted for the shell; for cmd.exe the program path is quoted
+    # too (it may hold blanks and parentheses), after start's empty title.
+    cmd = " ".join(shlex.quote(w) for w in (c.machine.runner, "cmd", "/c", "start", "/wait", "", exe, "/S",
+                                            "-desktopshortcut=maybe"))
     p = subprocess.run(["script", "-qec", cmd, "/dev/null"], env=c._env(), stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, timeout=120)
     out = p.stdout.decode("utf-8", "replace")
