@@ -431,7 +431,10 @@ def non_ansi_folder(c):
         run.wait_log("PAGE", "1")
         run.click_main("installDirEdit")
         subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], env=c.machine.env())
-        run.type_text(parent)
+        # A trailing backslash (the folder is joined with exactly one): xdotool
+        # gives its spare key back after the last character, which could lose a
+        # last character typed through that key.
+        run.type_text(parent + "\\")
         time.sleep(0.3)
         c.shot(run, "custom-" + tag)
         run.click_main("customeInstallBtn")
