@@ -8,6 +8,7 @@
 #include "ui/AccessibleWindow.h"
 #include "ui/ButtonUI.h"
 #include "ui/DpiScale.h"
+#include "ui/ImageResample.h"
 #include "ui/OptionUI.h"
 #include "ui/SkinText.h"
 
@@ -497,17 +498,30 @@ HFONT CControlManagerUI::GetFont(int index) const { return GetFontInfo(index)->h
 ImageInfo* CControlManagerUI::GetImage(const std::wstring& name, const std::wstring& type, DWORD mask) {
   auto it = m_images.find(name);
   if (it != m_images.end()) return it->second.get();
-  std::unique_ptr<ImageInfo> img;
-  if (type.empty() && m_dpi > kBaseDpi) {
-    // The picture made for this scale, else the next larger one; the
-    // 96-DPI picture stretched only when neither exists.
-    for (int percent = PictureScalePercent(m_dpi); percent <= 200 && !img; percent += 50) {
-      img = CDrawKit::LoadImage(PictureVariantName(name, percent), type, mask);
-      if (img) img->scalePercent = percent;
+  DecodedImage px;
+  int pictureDpi = kBaseDpi;
+  if (type.empty() && m_dpi > kBaseDpi && CDrawKit::LoadPixels(PictureVariantName(name, 200), type, mask, px)) {
+    // The 2x picture, shrunk once here to the window's scale when that is
+    // smaller, so that drawing copies its pixels one to one. The 96-DPI
+    // picture is stretched only when there is no 2x one.
+    pictureDpi = 2 * kBaseDpi;
+    if (m_dpi < pictureDpi) {
+      auto side = [this](int side2x) {
+        const int s = (int)(((long long)side2x * m_dpi + kBaseDpi) / (2 * kBaseDpi));
+        return s < 1 ? 1 : s;
+      };
+      DecodedImage shrunk;
+      if (ShrinkImage(px, side(px.width), side(px.height), shrunk)) {
+        px = std::move(shrunk);
+        pictureDpi = m_dpi;
+      }
     }
+  } else if (!CDrawKit::LoadPixels(name, type, mask, px)) {
+    return nullptr;
   }
-  if (!img) img = CDrawKit::LoadImage(name, type, mask);
+  std::unique_ptr<ImageInfo> img = CDrawKit::FromPixels(px.pixels.data(), px.width, px.height, px.hasAlpha);
   if (!img) return nullptr;
+  img->pictureDpi = pictureDpi;
   ImageInfo* p = img.get();
   m_images[name] = std::move(img);
   return p;

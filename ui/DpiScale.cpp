@@ -30,18 +30,14 @@ UiSize ScaleSizeForDpi(const UiSize& sz, int dpi) {
   return s;
 }
 
-int PictureScalePercent(int dpi) {
-  if (dpi <= kBaseDpi) return 100;
-  if (dpi * 2 <= kBaseDpi * 3) return 150;
-  return 200;
-}
+int PictureScalePercent(int dpi) { return dpi <= kBaseDpi ? 100 : 200; }
 
 std::wstring PictureVariantName(const std::wstring& name, int percent) {
-  if (percent == 100) return name;
+  if (percent != 200) return name;
   size_t dot = name.rfind(L'.');
   size_t sep = name.find_last_of(L"\\/");
   if (dot == std::wstring::npos || (sep != std::wstring::npos && dot < sep)) return name;
-  return name.substr(0, dot) + (percent == 150 ? L"@1.5x" : L"@2x") + name.substr(dot);
+  return name.substr(0, dot) + L"@2x" + name.substr(dot);
 }
 
 }  // namespace SkinUI

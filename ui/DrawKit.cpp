@@ -45,17 +45,26 @@ std::unique_ptr<ImageInfo> CDrawKit::FromPixels(const uint32_t* argb, int width,
 }
 
 std::unique_ptr<ImageInfo> CDrawKit::LoadImage(const std::wstring& name, const std::wstring& type, uint32_t mask) {
-  if (name.empty()) return nullptr;
+  DecodedImage img;
+  if (!LoadPixels(name, type, mask, img)) return nullptr;
+  return FromPixels(img.pixels.data(), img.width, img.height, img.hasAlpha);
+}
+
+bool CDrawKit::LoadPixels(const std::wstring& name, const std::wstring& type, uint32_t mask, DecodedImage& out) {
+  out = DecodedImage();
+  if (name.empty()) return false;
   if (type == L"*COLOR*") {
-    DecodedImage img = SolidColorImage(ParseColor(name.c_str()));
-    return FromPixels(img.pixels.data(), 1, 1, img.hasAlpha);
+    out = SolidColorImage(ParseColor(name.c_str()));
+    return true;
   }
   std::vector<uint8_t> bytes;
   if (type.empty()) {
     SkinArchive* arc = SkinArchive::Current();
     if (arc) {
+      // The window keeps the decoded picture: the unpacked file is not
+      // needed any more.
       int idx = arc->Find(name);
-      if (idx >= 0) arc->Extract(idx, bytes);
+      if (idx >= 0 && arc->Extract(idx, bytes)) arc->Release(idx);
     } else {
       ReadWholeFile(SkinArchive::ResourcePath() + name, bytes);
     }
@@ -69,10 +78,8 @@ std::unique_ptr<ImageInfo> CDrawKit::LoadImage(const std::wstring& name, const s
       if (p && size) bytes.assign(p, p + size);
     }
   }
-  if (bytes.empty()) return nullptr;
-  DecodedImage img;
-  if (!DecodeImage(bytes.data(), bytes.size(), mask, img)) return nullptr;
-  return FromPixels(img.pixels.data(), img.width, img.height, img.hasAlpha);
+  if (bytes.empty()) return false;
+  return DecodeImage(bytes.data(), bytes.size(), mask, out);
 }
 
 bool CDrawKit::DrawImage(HDC hdc, CControlManagerUI* manager, const RECT& rcControl, const RECT& rcPaint,
@@ -98,7 +105,7 @@ bool CDrawKit::DrawImage(HDC hdc, CControlManagerUI* manager, const RECT& rcCont
   // Destinations are 96-DPI numbers in the control; source and corners
   // are pixels of the 96-DPI picture, found at the picture's own scale.
   const int dpi = manager->GetDpi();
-  const int pictureDpi = kBaseDpi * img->scalePercent / 100;
+  const int pictureDpi = img->pictureDpi;
   UiRect dst = ImageDestination(ToUiRect(rcControl), ScaleRectForDpi(slot.spec.dest, dpi));
   RECT rcDst = ToRECT(dst), tmp;
   if (!IntersectRect(&tmp, &rcDst, &rcControl)) return false;

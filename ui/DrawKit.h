@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/ImageDecode.h"
 #include "ui/ImageDescriptor.h"
 
 namespace SkinUI {
@@ -20,7 +21,7 @@ struct ImageInfo {
   uint32_t* bits = nullptr;
   int width = 0, height = 0;
   bool hasAlpha = false;
-  int scalePercent = 100;  // the picture's scale: 100, 150 or 200 percent of its 96-DPI size
+  int pictureDpi = 96;  // the screen DPI the pixels are made for (96 for a 1x picture)
   ImageInfo() = default;
   ImageInfo(const ImageInfo&) = delete;
   ImageInfo& operator=(const ImageInfo&) = delete;
@@ -54,6 +55,8 @@ class CDrawKit {
   // the path as given) with no type; a colour with "*COLOR*"; otherwise a
   // program resource of that type. nullptr if nothing decodes.
   static std::unique_ptr<ImageInfo> LoadImage(const std::wstring& name, const std::wstring& type, uint32_t mask);
+  // The same, up to the decoded pixels; false if nothing decodes.
+  static bool LoadPixels(const std::wstring& name, const std::wstring& type, uint32_t mask, DecodedImage& out);
   // A top-down 32-bit bitmap of width by height for drawing off screen;
   // *bits points at its pixels. Null on failure.
   static HBITMAP CreateDib32(int width, int height, void** bits);

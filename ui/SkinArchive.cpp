@@ -71,6 +71,18 @@ bool SameNameNoCase(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+struct SkinArchive::Reader {
+  MemStream stream;
+  CLookToRead2 look;
+  std::vector<Byte> lookBuf;
+  CSzArEx db;
+  Reader() { SzArEx_Init(&db); }
+  ~Reader() { SzArEx_Free(&db, &kAlloc); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+};
+
+SkinArchive::SkinArchive() = default;
 SkinArchive::~SkinArchive() = default;
 
 std::unique_ptr<SkinArchive> SkinArchive::OpenMemory(const void* data, size_t length) {
@@ -84,52 +96,76 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenMemory(const void* data, size_t le
     crcReady = true;
   }
 
-  MemStream stream;
-  stream.vt.Read = MemRead;
-  stream.vt.Seek = MemSeek;
-  stream.data = arc->source_.data();
-  stream.size = arc->source_.size();
-  stream.pos = 0;
+  arc->reader_.reset(new Reader());
+  Reader& r = *arc->reader_;
+  r.stream.vt.Read = MemRead;
+  r.stream.vt.Seek = MemSeek;
+  r.stream.data = arc->source_.data();
+  r.stream.size = arc->source_.size();
+  r.stream.pos = 0;
+  LookToRead2_CreateVTable(&r.look, False);
+  r.lookBuf.resize(1 << 16);
+  r.look.buf = r.lookBuf.data();
+  r.look.bufSize = r.lookBuf.size();
+  r.look.realStream = &r.stream.vt;
+  LookToRead2_INIT(&r.look);
+  if (SzArEx_Open(&r.db, &r.look.vt, &kAlloc, &kAllocTemp) != SZ_OK) return nullptr;
 
-  CLookToRead2 look;
-  LookToRead2_CreateVTable(&look, False);
-  std::vector<Byte> lookBuf(1 << 16);
-  look.buf = lookBuf.data();
-  look.bufSize = lookBuf.size();
-  look.realStream = &stream.vt;
-  LookToRead2_INIT(&look);
-
-  CSzArEx db;
-  SzArEx_Init(&db);
-  if (SzArEx_Open(&db, &look.vt, &kAlloc, &kAllocTemp) != SZ_OK) {
-    SzArEx_Free(&db, &kAlloc);
-    return nullptr;
-  }
-
-  UInt32 blockIndex = 0xFFFFFFFF;
-  Byte* outBuffer = nullptr;
-  size_t outBufferSize = 0;
   std::vector<UInt16> name16;
-  for (UInt32 i = 0; i < db.NumFiles; ++i) {
-    if (SzArEx_IsDir(&db, i)) continue;
-    size_t len = SzArEx_GetFileNameUtf16(&db, i, nullptr);
+  for (UInt32 i = 0; i < r.db.NumFiles; ++i) {
+    if (SzArEx_IsDir(&r.db, i)) continue;
+    size_t len = SzArEx_GetFileNameUtf16(&r.db, i, nullptr);
     name16.assign(len, 0);
-    SzArEx_GetFileNameUtf16(&db, i, name16.data());
-    size_t offset = 0, processed = 0;
-    if (SzArEx_Extract(&db, &look.vt, i, &blockIndex, &outBuffer, &outBufferSize, &offset, &processed, &kAlloc,
-                       &kAllocTemp) != SZ_OK)
-      break;  // what was read so far stays usable
+    SzArEx_GetFileNameUtf16(&r.db, i, name16.data());
     Entry e;
     for (size_t k = 0; k + 1 < len; ++k) e.name.push_back((wchar_t)name16[k]);
     e.nameLength = e.name.size() + 1;
     e.archiveIndex = i;
-    e.size = SzArEx_GetFileSize(&db, i);
-    e.data.assign(outBuffer + offset, outBuffer + offset + processed);
+    e.size = SzArEx_GetFileSize(&r.db, i);
+    e.block = r.db.FileToFolder[i];
+    e.unpacked = e.block == (uint32_t)-1;  // an empty file has no block
     arc->entries_.push_back(std::move(e));
   }
-  ISzAlloc_Free(&kAlloc, outBuffer);
-  SzArEx_Free(&db, &kAlloc);
+  // The first block now; if it does not unpack, the files listed before
+  // its first one stay usable.
+  for (size_t k = 0; k < arc->entries_.size(); ++k) {
+    if (arc->entries_[k].unpacked) continue;
+    if (!arc->UnpackBlock(arc->entries_[k].block, k)) arc->entries_.resize(k);
+    break;
+  }
   return arc;
+}
+
+bool SkinArchive::UnpackBlock(uint32_t block, size_t wanted) {
+  if (!reader_) return false;
+  Reader& r = *reader_;
+  size_t first = entries_.size();
+  for (size_t k = 0; k < entries_.size(); ++k)
+    if (entries_[k].block == block && !entries_[k].unpacked) {
+      first = k;
+      break;
+    }
+  if (first == entries_.size()) return false;
+  UInt32 blockIndex = 0xFFFFFFFF;
+  Byte* outBuffer = nullptr;
+  size_t outBufferSize = 0, offset = 0, processed = 0;
+  SRes res = SzArEx_Extract(&r.db, &r.look.vt, entries_[first].archiveIndex, &blockIndex, &outBuffer, &outBufferSize,
+                            &offset, &processed, &kAlloc, &kAllocTemp);
+  if (res == SZ_OK) {
+    // The whole block is in outBuffer: take every file of it not yet held
+    // and not given back, and the one asked for.
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      Entry& e = entries_[k];
+      if (e.block != block || e.unpacked || (e.released && k != wanted)) continue;
+      const UInt64 start = r.db.UnpackPositions[e.archiveIndex] - r.db.UnpackPositions[r.db.FolderToFile[block]];
+      if (start + e.size > outBufferSize) continue;
+      e.data.assign(outBuffer + start, outBuffer + start + e.size);
+      e.unpacked = true;
+      e.released = false;
+    }
+  }
+  ISzAlloc_Free(&kAlloc, outBuffer);
+  return res == SZ_OK && wanted < entries_.size() && entries_[wanted].unpacked;
 }
 
 std::unique_ptr<SkinArchive> SkinArchive::OpenFile(const std::wstring& path) {
@@ -153,10 +189,20 @@ int SkinArchive::Find(const std::wstring& name, uint64_t* size) const {
   return -1;
 }
 
-bool SkinArchive::Extract(int index, std::vector<uint8_t>& out) const {
+bool SkinArchive::Extract(int index, std::vector<uint8_t>& out) {
   if (index < 0 || (size_t)index >= entries_.size()) return false;
-  out = entries_[index].data;
+  Entry& e = entries_[index];
+  if (!e.unpacked && !UnpackBlock(e.block, (size_t)index)) return false;
+  out = e.data;
   return true;
+}
+
+void SkinArchive::Release(int index) {
+  if (index < 0 || (size_t)index >= entries_.size() || !entries_[index].unpacked || entries_[index].size == 0) return;
+  Entry& e = entries_[index];
+  std::vector<uint8_t>().swap(e.data);
+  e.unpacked = false;
+  e.released = true;
 }
 
 SkinArchive* SkinArchive::Current() { return CurrentSlot().get(); }

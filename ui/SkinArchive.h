@@ -1,5 +1,7 @@
-// The skin package: a 7z archive held in memory, every file decoded once
-// when it is opened. Lookups ignore letter case and treat '\' as '/'.
+// The skin package: a 7z archive held in memory. Opening lists every file
+// and unpacks the first solid block (the window descriptions and the 96-DPI
+// pictures); a later block (the 2x pictures) is unpacked when one of its
+// files is first asked for. Lookups ignore letter case and treat '\' as '/'.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,10 @@ class SkinArchive {
     size_t nameLength = 0;  // characters including the terminating zero
     uint32_t archiveIndex = 0;
     uint64_t size = 0;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;  // the unpacked bytes, while held
+    uint32_t block = 0;         // the solid block the file is packed in
+    bool unpacked = false;      // data holds the file
+    bool released = false;      // data was given back (see Release)
   };
 
   ~SkinArchive();
@@ -31,8 +36,12 @@ class SkinArchive {
 
   // Finds a file entry: returns its position in Entries() (>= 0) and its size, or -1.
   int Find(const std::wstring& name, uint64_t* size = nullptr) const;
-  // Copies the entry's bytes into `out`; false for a bad index.
-  bool Extract(int index, std::vector<uint8_t>& out) const;
+  // Copies the entry's bytes into `out`, unpacking its block first if
+  // needed; false for a bad index or a block that does not unpack.
+  bool Extract(int index, std::vector<uint8_t>& out);
+  // Frees the entry's unpacked bytes (a picture once decoded). A later
+  // Extract unpacks its block again.
+  void Release(int index);
 
   const std::vector<Entry>& Entries() const { return entries_; }
   // The bytes the archive was opened from (to recognise the same package again).
@@ -48,9 +57,13 @@ class SkinArchive {
   static void SetResourcePath(const std::wstring& path);
 
  private:
-  SkinArchive() = default;
+  struct Reader;
+  SkinArchive();
+  bool UnpackBlock(uint32_t block, size_t wanted);
+
   std::vector<uint8_t> source_;
   std::vector<Entry> entries_;
+  std::unique_ptr<Reader> reader_;  // the opened 7z database over source_
 };
 
 // Reads a whole file from disk (wide path); false if it cannot be opened.

@@ -5,23 +5,26 @@ The shapes are signed-distance functions evaluated per pixel (coverage = 0.5 - d
 clamped), which gives crisp anti-aliased edges without a vector renderer. Text that is
 baked into pictures (the logo word mark, the back button, the tip bubble, the icon glyphs)
 is rasterised by ImageMagick's `convert` into a grey-scale coverage mask and tinted here.
-The PNG writer is our own (zlib only), so the output depends only on this script, the
-installed fonts and ImageMagick's text rasteriser.
+The PNG writer is our own (zlib only, skin/src/pngrows.py), so the output depends only on
+this script, the installed fonts, ImageMagick's text rasteriser and pngquant. Every row is
+written unfiltered: the build stores the image data uncompressed in the skin archive, whose
+LZMA compresses raw pixels, and the same pixels across pictures, far better than deflate.
 
     python3 skin/src/render.py            # regenerate skin/res/
     python3 skin/src/render.py OUTDIR     # write somewhere else
 
-Every picture is drawn at three scales from the same shapes: 1x (name.png), 1.5x
-(name@1.5x.png) and 2x (name@2x.png), for screens at 96, 144 and 192 DPI. All sizes
-and coordinates below are 96-DPI pixels; the canvas maps them to the scale's pixels.
+Every picture is drawn at two scales from the same shapes: 1x (name.png) and 2x
+(name@2x.png), for screens at 96 and 192 DPI; the toolkit shrinks the 2x picture for the
+scales between. All sizes and coordinates below are 96-DPI pixels; the canvas maps them to
+the scale's pixels. The frames of the progress animation share one palette per scale
+(pngquant), which packs them in a third of the space of RGBA frames.
 """
 import math
 import os
-import shutil
-import struct
 import subprocess
 import sys
-import zlib
+
+import pngrows
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_LATIN_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -43,16 +46,16 @@ WARN = (0xFA, 0x9A, 0x28)
 
 # ----------------------------------------------------------------------------- canvas
 
-# The scale being drawn (1, 1.5 or 2): pixels of the picture per 96-DPI pixel.
+# The scale being drawn (1 or 2): pixels of the picture per 96-DPI pixel.
 S = 1
 
 
 def scaled_name(rel):
-    """"a/b.png" at 1.5x -> "a/b@1.5x.png", at 2x -> "a/b@2x.png"."""
+    """"a/b.png" at 2x -> "a/b@2x.png"."""
     if S == 1:
         return rel
     base, ext = os.path.splitext(rel)
-    return "%s@%sx%s" % (base, "1.5" if S == 1.5 else "%g" % S, ext)
+    return "%s@%gx%s" % (base, S, ext)
 
 
 class Image:
@@ -244,47 +247,11 @@ def stamp_centered(img, mask, cx, cy, color, opacity=1.0):
 
 # ----------------------------------------------------------------------------- PNG
 
-def _chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def _compress_rows(rows, bpp):
-    """Per-row adaptive filter choice (none / sub / up / paeth), smallest sum wins."""
-    out = bytearray()
-    prev = bytes(len(rows[0]))
-    for row in rows:
-        cands = []
-        cands.append((0, row))
-        sub = bytearray(len(row))
-        up = bytearray(len(row))
-        pae = bytearray(len(row))
-        for i in range(len(row)):
-            a = row[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            sub[i] = (row[i] - a) & 255
-            up[i] = (row[i] - b) & 255
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-            pae[i] = (row[i] - pr) & 255
-        cands += [(1, bytes(sub)), (2, bytes(up)), (4, bytes(pae))]
-        best = min(cands, key=lambda fc: sum(v if v < 128 else 256 - v for v in fc[1]))
-        out.append(best[0])
-        out += best[1]
-        prev = row
-    return zlib.compress(bytes(out), 9)
-
-
 def write_rgba(path, img):
     data = img.rgba_bytes()
     stride = img.w * 4
     rows = [bytes(data[y * stride:(y + 1) * stride]) for y in range(img.h)]
-    png = b"\x89PNG\r\n\x1a\n"
-    png += _chunk(b"IHDR", struct.pack(">IIBBBBB", img.w, img.h, 8, 6, 0, 0, 0))
-    png += _chunk(b"IDAT", _compress_rows(rows, 4))
-    png += _chunk(b"IEND", b"")
-    _save(path, png)
+    _save(path, img.w, img.h, 6, rows)
 
 
 def write_palette(path, img, levels=16):
@@ -306,27 +273,21 @@ def write_palette(path, img, levels=16):
         rows.append(bytes(row))
     if len(palette) > 256:
         raise SystemExit(path + ": too many colours for a palette image")
-    png = b"\x89PNG\r\n\x1a\n"
-    png += _chunk(b"IHDR", struct.pack(">IIBBBBB", img.w, img.h, 8, 3, 0, 0, 0))
-    png += _chunk(b"PLTE", b"".join(bytes(k[:3]) for k in palette))
-    png += _chunk(b"tRNS", bytes(k[3] for k in palette))
-    png += _chunk(b"IDAT", _compress_rows(rows, 1))
-    png += _chunk(b"IEND", b"")
-    _save(path, png)
+    extra = [(b"PLTE", b"".join(bytes(k[:3]) for k in palette)), (b"tRNS", bytes(k[3] for k in palette))]
+    _save(path, img.w, img.h, 3, rows, extra)
 
 
 OUT = os.path.join(HERE, "..", "res")
 
 
-def _save(rel, data):
-    path = os.path.join(OUT, scaled_name(rel))
+def out_path(rel):
+    return os.path.join(OUT, scaled_name(rel))
+
+
+def _save(rel, w, h, colour_type, rows, extra=()):
+    path = out_path(rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-    # The pictures ship inside the installer: recompress them losslessly,
-    # keeping colour type and bit depth (Debian package optipng).
-    if shutil.which("optipng"):
-        subprocess.run(["optipng", "-quiet", "-o5", "-nc", "-nb", "-strip", "all", path], check=True)
+    pngrows.write_png(path, w, h, colour_type, rows, extra)
 
 
 # ----------------------------------------------------------------------------- pictures
@@ -596,8 +557,10 @@ def main():
     write_rgba(m + "installPrg1.png", progress_bar(False))
     write_rgba(m + "installPrg2.png", progress_bar(True))
     write_rgba(m + "finished.png", finished_mark())
-    for i in range(26):
-        write_rgba(m + "installBtnAnimate/%03d.png" % i, animation_frame(i))
+    frames = [m + "installBtnAnimate/%03d.png" % i for i in range(26)]
+    for i, name in enumerate(frames):
+        write_rgba(name, animation_frame(i))
+    pngrows.quantize_together([out_path(name) for name in frames])
     c = "common/"
     for s in range(3):
         write_rgba(c + "minbtn%d.png" % (s + 1), title_button("min", s))
@@ -610,5 +573,5 @@ def main():
 
 
 if __name__ == "__main__":
-    for S in (1, 1.5, 2):
+    for S in (1, 2):
         main()

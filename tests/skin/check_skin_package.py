@@ -2,8 +2,10 @@
 """Checks the packed skin archive against the skin sources.
 
     check_skin_package.py archive  ARCHIVE SKIN_DIR TEST_DIR
-        7z layout (solid LZMA2, one block, LZMA-encoded header, "/" separators in the
-        stored names), the exact entry list, byte-identical content after extraction,
+        7z layout (solid LZMA2, two blocks: the skins and 96-DPI pictures, then the 2x
+        pictures; LZMA-encoded header, "/" separators in the stored names), the exact entry
+        list, content after extraction identical to the source (pictures with their image
+        data stored uncompressed),
         and every picture the skins name is present unless it is a known missing one.
     check_skin_package.py pictures ARCHIVE SKIN_DIR TEST_DIR
         pixel size, bit depth and colour type of every PNG as extracted from the archive,
@@ -18,6 +20,9 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "skin", "src"))
+import pngrows  # noqa: E402
 
 SEVEN_ZIP = os.environ.get("QV_7ZZ", "7zz")
 SKIN_FILES = ["mainWnd.xml", "exitTipWnd.xml", "MessageBox1Wnd.xml", "MessageBox2Wnd.xml",
@@ -197,7 +202,7 @@ def check_archive(archive, skin_dir, test_dir):
     props, entries = slt_listing(archive)
     check(props.get("Type") == "7z", "archive type %r" % props.get("Type"))
     check(props.get("Solid") == "+", "archive is not solid")
-    check(props.get("Blocks") == "1", "expected one solid block, got %r" % props.get("Blocks"))
+    check(props.get("Blocks") == "2", "expected two solid blocks, got %r" % props.get("Blocks"))
     check(props.get("Method", "").startswith("LZMA2"), "archive method %r" % props.get("Method"))
     dirs = {e["Path"] for e in entries if e.get("Attributes", "").startswith("D")}
     files = {e["Path"]: e for e in entries if not e.get("Attributes", "").startswith("D")}
@@ -207,7 +212,8 @@ def check_archive(archive, skin_dir, test_dir):
                                                       sorted(expected_files - set(files))))
     for path, e in files.items():
         check(e.get("Method", "").startswith("LZMA2"), path + ": method " + e.get("Method", ""))
-        check(e.get("Block") == "0", path + ": not in the solid block")
+        block = "1" if path.endswith("@2x.png") else "0"
+        check(e.get("Block") == block, "%s: in block %r, expected %s" % (path, e.get("Block"), block))
 
     data = open(archive, "rb").read()
     check(data[:6] == b"7z\xbc\xaf\x27\x1c", "7z signature")
@@ -233,7 +239,7 @@ def check_archive(archive, skin_dir, test_dir):
     check(missing <= set(refs), "listed as missing but unused: %s" % sorted(missing - set(refs)))
     # The window code switches the background per page; the two button states under
     # their short names are packed although the skin asks for other names.
-    # The 1.5x and 2x pictures are used through the names the skins give.
+    # The 2x pictures are used through the names the skins give.
     unused = {base_picture(p) for p in pictures} - set(refs)
     check(unused == {"res/mainWnd/bg2.png", "res/mainWnd/bg3.png", "res/mainWnd/bg4.png",
                      "res/mainWnd/chDirBt2.png", "res/mainWnd/chDirBt3.png"},
@@ -244,6 +250,8 @@ def check_archive(archive, skin_dir, test_dir):
         for name in sorted(expected_files & set(files)):
             got = open(os.path.join(tmp, name), "rb").read()
             want = open(os.path.join(skin_dir, name), "rb").read()
+            if name.endswith(".png"):
+                want = pngrows.stored_form(want)
             check(got == want, name + ": extracted bytes differ from the source")
 
 
@@ -270,21 +278,19 @@ def png_info(blob):
 
 
 def base_picture(name):
-    """"a/b@1.5x.png" and "a/b@2x.png" -> "a/b.png"."""
-    return re.sub(r"@(1\.5|2)x(\.png)$", r"\2", name)
+    """"a/b@2x.png" -> "a/b.png"."""
+    return re.sub(r"@2x(\.png)$", r"\1", name)
 
 
 def check_pictures(archive, skin_dir, test_dir):
     table = read_table(os.path.join(test_dir, "picture_sizes.txt"))
-    # Every picture comes at 1.5x and 2x its 96-DPI size too.
+    # Every picture comes at 2x its 96-DPI size too.
     sizes = {name: (int(w), int(h)) for name, w, h, _ in table}
     for name, (w, h) in sizes.items():
         if base_picture(name) != name:
             continue
-        for suffix, factor in (("@1.5x", 1.5), ("@2x", 2)):
-            scaled = name[:-4] + suffix + ".png"
-            want = (int(round(w * factor)), int(round(h * factor)))
-            check(sizes.get(scaled) == want, "%s: %s, expected %s" % (scaled, sizes.get(scaled), want))
+        scaled = name[:-4] + "@2x.png"
+        check(sizes.get(scaled) == (2 * w, 2 * h), "%s: %s, expected %s" % (scaled, sizes.get(scaled), (2 * w, 2 * h)))
     with tempfile.TemporaryDirectory() as tmp:
         extract(archive, tmp)
         for name, w, h, ctype in table:

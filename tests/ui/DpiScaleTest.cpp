@@ -35,10 +35,10 @@ TEST(DpiScale, NumbersScaleAndRoundHalfAwayFromZero) {
 TEST(DpiScale, PictureScaleIsTheNearestNotBelow) {
   const struct {
     int dpi, percent;
-  } cases[] = {{72, 100}, {96, 100}, {97, 150}, {120, 150}, {144, 150}, {145, 200}, {168, 200}, {192, 200}, {288, 200}};
+  } cases[] = {{72, 100}, {96, 100}, {97, 200}, {120, 200}, {144, 200}, {192, 200}, {288, 200}};
   for (const auto& c : cases) EXPECT_EQ(PictureScalePercent(c.dpi), c.percent) << c.dpi;
   EXPECT_EQ(PictureVariantName(L"res\\mainWnd\\bg1.png", 100), L"res\\mainWnd\\bg1.png");
-  EXPECT_EQ(PictureVariantName(L"res\\mainWnd\\bg1.png", 150), L"res\\mainWnd\\bg1@1.5x.png");
+  EXPECT_EQ(PictureVariantName(L"res\\mainWnd\\bg1.png", 150), L"res\\mainWnd\\bg1.png");
   EXPECT_EQ(PictureVariantName(L"res/a.b/000.png", 200), L"res/a.b/000@2x.png");
   EXPECT_EQ(PictureVariantName(L"res\\a.b\\noext", 200), L"res\\a.b\\noext");
 }

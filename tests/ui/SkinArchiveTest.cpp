@@ -27,11 +27,41 @@ SkinArchive* SkinArchiveTest::archive = nullptr;
 
 TEST_F(SkinArchiveTest, OpensAndSkipsDirectories) {
   ASSERT_NE(archive, nullptr);
-  EXPECT_EQ(archive->Entries().size(), 190u);  // seven skins, 61 pictures at 1x, 1.5x and 2x
+  EXPECT_EQ(archive->Entries().size(), 129u);  // seven skins, 61 pictures at 1x and 2x
   for (const auto& e : archive->Entries()) {
-    EXPECT_EQ(e.size, e.data.size()) << std::string(e.name.begin(), e.name.end());
+    const std::string name(e.name.begin(), e.name.end());
+    // The first block (skins, 96-DPI pictures) is unpacked on opening, the 2x one is not.
+    const bool twice = name.find("@2x.png") != std::string::npos;
+    EXPECT_EQ(e.block, twice ? 1u : 0u) << name;
+    EXPECT_EQ(e.unpacked, !twice) << name;
+    if (e.unpacked) EXPECT_EQ(e.size, e.data.size()) << name;
     EXPECT_EQ(e.nameLength, e.name.size() + 1);
   }
+}
+
+TEST(SkinArchiveBlocks, LaterBlockUnpacksOnDemandAndReleasedFilesComeBack) {
+  auto arc = SkinArchive::OpenFile(ArchivePath());
+  ASSERT_NE(arc, nullptr);
+  const int big = arc->Find(L"res\\mainWnd\\bg1@2x.png"), other = arc->Find(L"res/mainWnd/bg2@2x.png");
+  const int small = arc->Find(L"res/mainWnd/bg1.png");
+  ASSERT_GE(big, 0);
+  ASSERT_GE(other, 0);
+  ASSERT_GE(small, 0);
+  std::vector<uint8_t> first, again, low;
+  ASSERT_TRUE(arc->Extract(big, first));
+  EXPECT_EQ(first.size(), arc->Entries()[big].size);
+  EXPECT_TRUE(arc->Entries()[other].unpacked);  // the whole block came out at once
+
+  ASSERT_TRUE(arc->Extract(small, low));
+  arc->Release(small);
+  arc->Release(big);
+  EXPECT_TRUE(arc->Entries()[big].data.empty());
+  EXPECT_FALSE(arc->Entries()[big].unpacked);
+  ASSERT_TRUE(arc->Extract(big, again));
+  EXPECT_EQ(again, first);
+  std::vector<uint8_t> lowAgain;
+  ASSERT_TRUE(arc->Extract(small, lowAgain));
+  EXPECT_EQ(lowAgain, low);
 }
 
 TEST_F(SkinArchiveTest, LookupIgnoresCaseAndSlashes) {
