@@ -44,6 +44,8 @@ if(EXISTS ${_lzma}/7zDec.c)
   add_library(qv_lzma STATIC ${_lzma_src})
   target_include_directories(qv_lzma SYSTEM PUBLIC ${_lzma})
   target_compile_options(qv_lzma PRIVATE -w)
+  # The skin archive uses LZMA2 only: no branch or delta filters.
+  target_compile_definitions(qv_lzma PRIVATE Z7_NO_METHODS_FILTERS)
   if(QV_WIN32)
     # C only, no C++ exception passes through it: no unwind tables.
     target_compile_options(qv_lzma PRIVATE -fno-asynchronous-unwind-tables)

@@ -95,9 +95,9 @@ def stored_form(data):
     return out + chunk(b"IDAT", zlib.compress(zlib.decompress(idat), 0)) + chunk(b"IEND", b"")
 
 
-def quantize_together(paths):
+def quantize_together(paths, colours=256):
     """Turns same-size RGBA pictures (the frames of an animation) into palette
-    pictures sharing one palette of at most 256 colours with transparency, made
+    pictures sharing one palette of at most `colours` colours with transparency, made
     by pngquant (Debian package pngquant) without dithering. A pixel that stays
     the same from frame to frame keeps its index, so the archive's LZMA finds
     the still parts of each frame in the one before."""
@@ -111,7 +111,7 @@ def quantize_together(paths):
     with tempfile.TemporaryDirectory() as tmp:
         strip, quantized = os.path.join(tmp, "strip.png"), os.path.join(tmp, "strip-q.png")
         write_png(strip, width, height * len(frames), 6, [r for f in frames for r in f[4]])
-        subprocess.run(["pngquant", "--speed", "1", "--nofs", "--strip", "-f", "-o", quantized, "256", strip],
+        subprocess.run(["pngquant", "--speed", "1", "--nofs", "--strip", "-f", "-o", quantized, str(colours), strip],
                        check=True)
         _, _, ct, extra, rows = read_png(quantized)
     if ct != 3:
