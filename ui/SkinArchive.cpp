@@ -152,11 +152,12 @@ bool SkinArchive::UnpackBlock(uint32_t block, size_t wanted) {
   SRes res = SzArEx_Extract(&r.db, &r.look.vt, entries_[first].archiveIndex, &blockIndex, &outBuffer, &outBufferSize,
                             &offset, &processed, &kAlloc, &kAllocTemp);
   if (res == SZ_OK) {
-    // The whole block is in outBuffer: take every file of it not yet held
-    // and not given back, and the one asked for.
+    // The whole block is in outBuffer: take the one asked for, and every
+    // small file of it not yet held and not given back.
     for (size_t k = 0; k < entries_.size(); ++k) {
       Entry& e = entries_[k];
-      if (e.block != block || e.unpacked || (e.released && k != wanted)) continue;
+      if (e.block != block || e.unpacked) continue;
+      if (k != wanted && (e.released || e.size > kKeptFileLimit)) continue;
       const UInt64 start = r.db.UnpackPositions[e.archiveIndex] - r.db.UnpackPositions[r.db.FolderToFile[block]];
       if (start + e.size > outBufferSize) continue;
       e.data.assign(outBuffer + start, outBuffer + start + e.size);

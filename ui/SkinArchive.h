@@ -1,7 +1,10 @@
 // The skin package: a 7z archive held in memory. Opening lists every file
 // and unpacks the first solid block (the window descriptions and the 96-DPI
 // pictures); a later block (the 2x pictures) is unpacked when one of its
-// files is first asked for. Lookups ignore letter case and treat '\' as '/'.
+// files is first asked for. Unpacking a block keeps its small files; a large
+// one (a background) is copied out only when asked for, so a picture the
+// window has not shown yet does not sit in memory. Lookups ignore letter
+// case and treat '\' as '/'.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +31,9 @@ class SkinArchive {
   ~SkinArchive();
   SkinArchive(const SkinArchive&) = delete;
   SkinArchive& operator=(const SkinArchive&) = delete;
+
+  // Files above this size are kept only once asked for.
+  static constexpr uint64_t kKeptFileLimit = 256 * 1024;
 
   // Opens the archive from bytes (copied) or a file; nullptr if the
   // header cannot be read. Entries are extracted up to the first failure.

@@ -30,10 +30,11 @@ TEST_F(SkinArchiveTest, OpensAndSkipsDirectories) {
   EXPECT_EQ(archive->Entries().size(), 129u);  // seven skins, 61 pictures at 1x and 2x
   for (const auto& e : archive->Entries()) {
     const std::string name(e.name.begin(), e.name.end());
-    // The first block (skins, 96-DPI pictures) is unpacked on opening, the 2x one is not.
+    // The first block (skins, 96-DPI pictures) is unpacked on opening, the
+    // 2x one is not; large files wait until asked for.
     const bool twice = name.find("@2x.png") != std::string::npos;
     EXPECT_EQ(e.block, twice ? 1u : 0u) << name;
-    EXPECT_EQ(e.unpacked, !twice) << name;
+    EXPECT_EQ(e.unpacked, !twice && e.size <= SkinArchive::kKeptFileLimit) << name;
     if (e.unpacked) EXPECT_EQ(e.size, e.data.size()) << name;
     EXPECT_EQ(e.nameLength, e.name.size() + 1);
   }
@@ -42,15 +43,20 @@ TEST_F(SkinArchiveTest, OpensAndSkipsDirectories) {
 TEST(SkinArchiveBlocks, LaterBlockUnpacksOnDemandAndReleasedFilesComeBack) {
   auto arc = SkinArchive::OpenFile(ArchivePath());
   ASSERT_NE(arc, nullptr);
-  const int big = arc->Find(L"res\\mainWnd\\bg1@2x.png"), other = arc->Find(L"res/mainWnd/bg2@2x.png");
-  const int small = arc->Find(L"res/mainWnd/bg1.png");
+  const int big = arc->Find(L"res\\mainWnd\\bg1@2x.png"), otherBig = arc->Find(L"res/mainWnd/bg2@2x.png");
+  const int otherSmall = arc->Find(L"res/common/closebtn1@2x.png"), small = arc->Find(L"res/mainWnd/bg1.png");
   ASSERT_GE(big, 0);
-  ASSERT_GE(other, 0);
+  ASSERT_GE(otherBig, 0);
+  ASSERT_GE(otherSmall, 0);
   ASSERT_GE(small, 0);
+  EXPECT_GT(arc->Entries()[otherBig].size, SkinArchive::kKeptFileLimit);
   std::vector<uint8_t> first, again, low;
   ASSERT_TRUE(arc->Extract(big, first));
   EXPECT_EQ(first.size(), arc->Entries()[big].size);
-  EXPECT_TRUE(arc->Entries()[other].unpacked);  // the whole block came out at once
+  EXPECT_TRUE(arc->Entries()[otherSmall].unpacked);  // the block's small files came out at once
+  EXPECT_FALSE(arc->Entries()[otherBig].unpacked);   // a large one waits until asked for
+  ASSERT_TRUE(arc->Extract(otherBig, again));
+  EXPECT_EQ(again.size(), arc->Entries()[otherBig].size);
 
   ASSERT_TRUE(arc->Extract(small, low));
   arc->Release(small);
