@@ -29,7 +29,7 @@ curl_options="--host=$HOST --disable-shared --enable-static --with-schannel --en
  --disable-dateparse --disable-dnsshuffle"
 # msvcrt's scanf for libcurl's few sscanf calls: mingw's own scanf (with its
 # float parsing) would be linked for them alone.
-curl_cflags="-Os -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0"
+curl_cflags="-Os -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -fno-ident -D__USE_MINGW_ANSI_STDIO=0"
 curl_stamp_text="$curl_options CFLAGS=$curl_cflags"
 curl_prefix="$CACHE/curl-$HOST"
 stamp_curl="$curl_prefix/.done"
