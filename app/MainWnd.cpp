@@ -270,7 +270,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quick
   session_.Prepare(*controller_, folder, desktop, quickLaunch);
   const InstallerSettings& s = InstallerSettings::Get();
   if (s.IsCheckNet) {
-    App::StartNetworkCheck(hwnd, netThread_);
+    App::StartNetworkCheck([hwnd](uint32_t result) { ::PostMessageW(hwnd, App::kNetworkCheckedMessage, result, 0); },
+                           netThread_);
   } else {
     RaiseInstall(1, true);
   }
