@@ -101,7 +101,8 @@ TEST(SettingsFile, StringValuesCutAtTheBufferAndRouteTemplateApplied) {
 TEST(SettingsFile, AnsiAndUtf16FilesBothRead) {
   // The same settings once in the ANSI code page and once as
   // UTF-16 with its byte-order mark; both read to the same wide values.
-  const std::wstring instCmd = L"/S /D=C:\\Caf\u00e9 \u00c5", url = L"http://h/\u00e9/${ROUTE}";
+  // (Letters both code page 1252 and 936 hold: the suite runs under each.)
+  const std::wstring instCmd = L"/S /D=C:\\Caf\u00e9 \u00fc", url = L"http://h/\u00e9/${ROUTE}";
   const std::wstring body =
       L"[Install]\r\nInstCmd=" + instCmd + L"\r\nDownloadUrl=" + url + L"\r\nDownloadType=3\r\nIsCheckNet=false\r\n";
   std::string ansi(body.size() * 2, '\0');
