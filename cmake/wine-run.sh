@@ -12,4 +12,21 @@ case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; es
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 "$here/wine-prefix.sh" || exit 125
+# A caller that reads our output through a pipe (ctest, a script) gets it
+# through files instead: Wine's system processes that the program starts on
+# demand (services, the COM service) inherit its handles and live on until
+# the prefix's last program ends, and a reader waiting for the pipe's end
+# would wait for them. Files and terminals are handed to the program as they are.
+if [ -p /dev/stdout ] || [ -p /dev/stderr ]; then
+  out="$(mktemp)" err="$(mktemp)"
+  trap 'rm -f "$out" "$err"' EXIT
+  wine "$@" <&0 >"$out" 2>"$err" &
+  pid=$!
+  trap 'kill -TERM "$pid" 2>/dev/null; exit 143' TERM INT
+  wait "$pid"
+  rc=$?
+  cat "$out"
+  cat "$err" >&2
+  exit $rc
+fi
 exec wine "$@"
