@@ -34,6 +34,20 @@ std::wstring Lowered(const std::wstring& name) {
   return n;
 }
 
+// An input event for a control, stamped now.
+UiEvent MakeEvent(int type, CControlUI* sender, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0) {
+  UiEvent ev;
+  ev.Type = type;
+  ev.pSender = sender;
+  ev.ptMouse = pt;
+  ev.wParam = wParam;
+  ev.lParam = lParam;
+  ev.dwTimestamp = GetTickCount();
+  return ev;
+}
+
+POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
 }  // namespace
 
 CControlManagerUI::CControlManagerUI() {
@@ -582,26 +596,16 @@ void CControlManagerUI::PaintTo(HDC hdc, const RECT& rcPaint, int width, int hei
 }
 
 void CControlManagerUI::EndHoverAndPress() {
-  POINT pt = m_ptLastMousePos;
-  if (m_pEventHover) {
-    UiEvent ev;
-    ev.Type = UIEVENT_MOUSELEAVE;
-    ev.ptMouse = {-1, -1};
-    ev.dwTimestamp = GetTickCount();
-    CControlUI* c = m_pEventHover;
-    m_pEventHover = nullptr;
-    c->Event(ev);
-  }
-  if (m_pEventClick) {
-    UiEvent ev;
-    ev.Type = UIEVENT_BUTTONUP;
-    ev.ptMouse = {-1, -1};
-    ev.dwTimestamp = GetTickCount();
-    CControlUI* c = m_pEventClick;
-    m_pEventClick = nullptr;
-    c->Event(ev);
-  }
-  (void)pt;
+  LeaveHover();
+  ReleasePress(MakeEvent(UIEVENT_BUTTONUP, nullptr, {-1, -1}));
+}
+
+void CControlManagerUI::LeaveHover() {
+  if (!m_pEventHover) return;
+  CControlUI* c = m_pEventHover;
+  m_pEventHover = nullptr;
+  UiEvent ev = MakeEvent(UIEVENT_MOUSELEAVE, nullptr, {-1, -1});
+  c->Event(ev);
 }
 
 bool CControlManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
@@ -632,24 +636,6 @@ bool CControlManagerUI::TranslateMessage(const MSG* msg) {
   }
   return false;
 }
-
-namespace {
-
-// An input event for a control, stamped now.
-UiEvent MakeEvent(int type, CControlUI* sender, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0) {
-  UiEvent ev;
-  ev.Type = type;
-  ev.pSender = sender;
-  ev.ptMouse = pt;
-  ev.wParam = wParam;
-  ev.lParam = lParam;
-  ev.dwTimestamp = GetTickCount();
-  return ev;
-}
-
-POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-
-}  // namespace
 
 bool CControlManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   if (!m_hWnd) return false;
@@ -844,11 +830,8 @@ void CControlManagerUI::OnMouseLeave() {
   RECT rc;
   ::GetClientRect(m_hWnd, &rc);
   if (::PtInRect(&rc, pt) && m_bMouseCapture) return;
-  CControlUI* c = m_pEventHover;
-  m_pEventHover = nullptr;
   m_ptLastMousePos = {-1, -1};
-  UiEvent ev = MakeEvent(UIEVENT_MOUSELEAVE, nullptr, {-1, -1});
-  c->Event(ev);
+  LeaveHover();
 }
 
 void CControlManagerUI::OnMouseMove(WPARAM wParam, LPARAM lParam) {

@@ -157,6 +157,8 @@ class CControlManagerUI {
   void BuildNameIndex();
   void DrainDelayed();
   void EndHoverAndPress();
+  // Sends the hovered control its mouse-leave, ending the hover.
+  void LeaveHover();
   void ClearTimers();
   SIZE ScaledSize(SIZE s) const;
   RECT ScaledRect(RECT r) const;
