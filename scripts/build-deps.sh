@@ -9,6 +9,10 @@ set -euo pipefail
 CACHE="${QV_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quelvox-deps}"
 HOST=i686-w64-mingw32
 mkdir -p "$CACHE/src"
+# One build at a time: two checkouts building at once would remove each
+# other's build tree (a configure then ran in the source cache).
+exec 9>"$CACHE/.lock"
+flock 9
 
 stamp_lzma="$CACHE/lzma/.done"
 
@@ -34,7 +38,9 @@ curl_stamp_text="$curl_options CFLAGS=$curl_cflags"
 curl_prefix="$CACHE/curl-$HOST"
 stamp_curl="$curl_prefix/.done"
 
-if [ ! -f "$stamp_curl" ] || [ "$(cat "$stamp_curl")" != "$curl_stamp_text" ]; then
+# The configured build tree stays too: the bench builds curl.exe in it.
+if [ ! -f "$stamp_curl" ] || [ "$(cat "$stamp_curl")" != "$curl_stamp_text" ] ||
+   [ ! -f "$CACHE/build-curl/src/Makefile" ]; then
   cd "$CACHE/src"
   if ! ls -d curl-*/ >/dev/null 2>&1; then
     apt-get source -qq --download-only curl >/dev/null 2>&1 || apt-get source --download-only curl
@@ -44,7 +50,9 @@ if [ ! -f "$stamp_curl" ] || [ "$(cat "$stamp_curl")" != "$curl_stamp_text" ]; t
   src=$(ls -d "$CACHE"/src/curl-*/ | head -n 1)
   # Built and installed beside the old one, then swapped in, so a build
   # that links against the cache meanwhile still finds a whole library.
-  rm -rf "$CACHE/build-curl" "$curl_prefix.new" && mkdir -p "$CACHE/build-curl" && cd "$CACHE/build-curl"
+  rm -rf "$CACHE/build-curl" "$curl_prefix.new"
+  mkdir -p "$CACHE/build-curl"
+  cd "$CACHE/build-curl"
   # shellcheck disable=SC2086
   "$src/configure" $curl_options --prefix="$curl_prefix.new" \
       CC=$HOST-gcc-posix AR=$HOST-ar RANLIB=$HOST-ranlib CFLAGS="$curl_cflags" >/dev/null
@@ -63,11 +71,13 @@ if [ ! -f "$stamp_lzma" ]; then
   if ! ls -d 7zip-*/ >/dev/null 2>&1 && ! ls -d p7zip*/ >/dev/null 2>&1; then
     apt-get source -qq --download-only 7zip >/dev/null 2>&1 || apt-get source --download-only 7zip
     tarball=$(ls 7zip_*.orig.tar.* | head -n 1)
-    mkdir -p 7zip-src && tar xf "$tarball" -C 7zip-src
+    mkdir -p 7zip-src
+    tar xf "$tarball" -C 7zip-src
   fi
   c_dir=$(find "$CACHE/src/7zip-src" -type f -name 7zDec.c -printf '%h\n' | head -n 1)
   [ -n "$c_dir" ] || { echo "7zDec.c not found in the 7zip sources" >&2; exit 1; }
-  rm -rf "$CACHE/lzma" && mkdir -p "$CACHE/lzma/C"
+  rm -rf "$CACHE/lzma"
+  mkdir -p "$CACHE/lzma/C"
   # Only the decoder files: archive reading, LZMA/LZMA2 and the filters 7z may use.
   for f in 7z.h 7zTypes.h 7zWindows.h 7zArcIn.c 7zBuf.c 7zBuf.h 7zCrc.c 7zCrc.h 7zCrcOpt.c \
            7zDec.c 7zFile.c 7zFile.h 7zStream.c 7zAlloc.c 7zAlloc.h 7zVersion.h Compiler.h \
