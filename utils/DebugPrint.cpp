@@ -57,28 +57,49 @@ std::wstring QualifiedFunctionName(const char* pretty) {
 }
 
 #ifdef _WIN32
-void DebugPrint(const wchar_t* format, ...) {
-  va_list args;
-  va_start(args, format);
+namespace {
+
+// Formats head (already formatted, may be empty) followed by the format's
+// text into one line and hands it to the debugger channel and the sink.
+void PrintLine(const wchar_t* head, size_t headLength, const wchar_t* format, va_list args) {
   va_list counting;
   va_copy(counting, args);
   int needed = _vscwprintf(format, counting);
   va_end(counting);
-  if (needed < 0) {
-    va_end(args);
-    return;
-  }
-  size_t size = static_cast<size_t>(needed) + 2;
+  if (needed < 0) return;
+  size_t size = headLength + static_cast<size_t>(needed) + 2;
   wchar_t* buffer = static_cast<wchar_t*>(std::calloc(size, sizeof(wchar_t)));
-  if (!buffer) {
-    va_end(args);
-    return;
-  }
-  _vsnwprintf(buffer, size - 1, format, args);
-  va_end(args);
+  if (!buffer) return;
+  wmemcpy(buffer, head, headLength);
+  _vsnwprintf(buffer + headLength, size - headLength - 1, format, args);
   ::OutputDebugStringW(buffer);
   if (LogLineSink sink = g_sink.load()) sink(buffer, wcslen(buffer));
   std::free(buffer);
+}
+
+}  // namespace
+
+void DebugPrint(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  PrintLine(L"", 0, format, args);
+  va_end(args);
+}
+
+void DebugPrintAt(const char* prettyFunction, int line, const wchar_t* format, ...) {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  wchar_t head[512];
+  int n = _snwprintf(head, 511, UTILS_LOG_PREFIX, (int)::GetCurrentProcessId(), (int)::GetCurrentThreadId(),
+                     (int)t.wYear, (int)t.wMonth, (int)t.wDay, (int)t.wHour, (int)t.wMinute, (int)t.wSecond,
+                     (int)t.wMilliseconds, QualifiedFunctionName(prettyFunction).c_str(), line);
+  // A name too long for the prefix is cut; the message is always kept.
+  head[511] = L'\0';
+  size_t length = n < 0 ? wcslen(head) : static_cast<size_t>(n);
+  va_list args;
+  va_start(args, format);
+  PrintLine(head, length, format, args);
+  va_end(args);
 }
 #endif
 

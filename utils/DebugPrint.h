@@ -27,16 +27,13 @@ std::wstring QualifiedFunctionName(const char* prettyFunction);
 #define UTILS_LOG_PREFIX L"<P%05d><T%05d><%04d-%02d-%02d %02d:%02d:%02d.%03d>(%s)<%04d>: "
 
 #ifdef _WIN32
-// UTILS_LOG(L"message %d\r\n", value): the call site supplies the prefix
-// arguments (process, thread, local time, function, line).
-#define UTILS_LOG(fmt, ...)                                                                                            \
-  do {                                                                                                                 \
-    SYSTEMTIME utilsLogTime_;                                                                                          \
-    ::GetLocalTime(&utilsLogTime_);                                                                                    \
-    ::Utils::DebugPrint(UTILS_LOG_PREFIX fmt, (int)::GetCurrentProcessId(), (int)::GetCurrentThreadId(),               \
-                        (int)utilsLogTime_.wYear, (int)utilsLogTime_.wMonth, (int)utilsLogTime_.wDay,                  \
-                        (int)utilsLogTime_.wHour, (int)utilsLogTime_.wMinute, (int)utilsLogTime_.wSecond,              \
-                        (int)utilsLogTime_.wMilliseconds, ::Utils::QualifiedFunctionName(__PRETTY_FUNCTION__).c_str(), \
-                        (int)__LINE__, ##__VA_ARGS__);                                                                 \
-  } while (0)
+namespace Utils {
+// One UTILS_LOG line: the prefix (process, thread, local time, the qualified
+// name of the calling function from its pretty text, line) and the message.
+void DebugPrintAt(const char* prettyFunction, int line, const wchar_t* format, ...);
+}  // namespace Utils
+
+// UTILS_LOG(L"message %d\r\n", value): the call site hands over its
+// function and line; the prefix is formatted in one place.
+#define UTILS_LOG(fmt, ...) ::Utils::DebugPrintAt(__PRETTY_FUNCTION__, (int)__LINE__, fmt, ##__VA_ARGS__)
 #endif
