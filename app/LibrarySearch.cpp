@@ -8,12 +8,19 @@ namespace App {
 
 void HardenLibrarySearch() {
   typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
+  bool systemOnly = false;
   if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
     auto fn = reinterpret_cast<SetDefaultDllDirectoriesFn>(
         reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (fn) fn(0x800);  // LOAD_LIBRARY_SEARCH_SYSTEM32
+    if (fn) systemOnly = fn(0x800) != FALSE;  // LOAD_LIBRARY_SEARCH_SYSTEM32
   }
   SetDllDirectoryW(L"");
+  // With the system folder as the only place for loads by name, a later
+  // load of these libraries finds the system's copy anyway: loading them
+  // now would only cost start time and memory (d3d8 brings the whole 3D
+  // runtime). Older systems keep their search path, so there they are
+  // loaded from the system folder now, before anything asks for them.
+  if (systemOnly) return;
   wchar_t system[MAX_PATH] = {};
   UINT n = GetSystemDirectoryW(system, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return;

@@ -2,8 +2,8 @@
 #pragma once
 
 namespace App {
-// System folder only for later loads by name, no current folder in the
-// search path, and the libraries the system likes to load late preloaded
-// from the system folder.
+// System folder only for later loads by name and no current folder in the
+// search path; where the system cannot restrict loads by name to its own
+// folder, the libraries it likes to load late are preloaded from there.
 void HardenLibrarySearch();
 }  // namespace App
