@@ -13,7 +13,7 @@ if(QV_WIN32)
   add_library(qv_app_ui STATIC UiSetup.cpp)
   target_link_libraries(qv_app_ui PUBLIC qv_app_core qv_ui gdi32 user32)
 
-  add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp ProxyPrompt.cpp LibrarySearch.cpp
+  add_library(qv_app STATIC MainWnd.cpp MessageBoxWnd.cpp Prompts.cpp ProxyPrompt.cpp LibrarySearch.cpp HttpLibrary.cpp
               InstallSession.cpp UnattendedInstall.cpp ConsoleOutput.cpp)
   target_link_libraries(qv_app PUBLIC qv_app_env qv_app_ui qv_ui qv_controller qv_pipeline_options qv_settings qv_report_hooks
                         qv_telemetry qv_transfer_setup qv_curl ole32 comctl32)

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "app/HttpLibrary.h"
 #include "app/InstallRules.h"
 #include "app/NetworkCheckThread.h"
 #include "ui/SequenceButtonUI.h"
@@ -244,6 +245,9 @@ void CMainWnd::RaiseInstall(WPARAM go, bool delayed) {
 
 bool CMainWnd::StartInstall(const std::wstring& folder, bool desktop, bool quickLaunch) {
   HWND hwnd = GetHWND();
+  // An installation that starts before the window has painted (the
+  // installed-version prompt's choice) needs the HTTP library too.
+  App::StartHttpLibrary();
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
   switch (App::CheckInstallStart(folder)) {
     case App::StartRefusal::None:
@@ -363,6 +367,8 @@ void CMainWnd::OnNotification(NotifyMessage& msg) {
     OnCheckNet(msg.wParam);
   } else if (type == L"install") {
     OnInstallGo(msg.wParam != 0);
+  } else if (type == L"windowpainted") {
+    App::StartHttpLibrary();
   }
   CSkinFrame::OnNotification(msg);
 }

@@ -1,15 +1,15 @@
 // Entry point of the installer: hardening, crash reporting, the log file,
-// HTTP library, single instance, settings, tracker, then the main window
-// until it closes, or the unattended run until its outcome is known.
+// HTTP library (for the window: once it has painted), single instance,
+// settings, tracker, then the main window until it closes, or the
+// unattended run until its outcome is known.
 #include <windows.h>
 #include <shellapi.h>
-
-#include <curl/curl.h>
 
 #include <cstdio>
 
 #include "app/ConsoleOutput.h"
 #include "app/ExitCodes.h"
+#include "app/HttpLibrary.h"
 #include "app/InstallerSettings.h"
 #include "app/LibrarySearch.h"
 #include "app/MainWnd.h"
@@ -27,6 +27,7 @@
 #include "utils/DebugPrint.h"
 #include "utils/InstanceMutex.h"
 #include "utils/LogFile.h"
+#include "utils/StartTrace.h"
 #include "utils/SystemVersion.h"
 #include "utils/TextConvert.h"
 
@@ -74,14 +75,17 @@ void OpenLog(const App::RunOptions& options, const std::vector<std::wstring>& to
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  Utils::StartMark("entry");
   Utils::LogFileScope logScope;  // written out when the run ends
   App::HardenLibrarySearch();
+  Utils::StartMark("library search");
   SetUnhandledExceptionFilter(CrashFilter);
 
   const std::vector<std::wstring> tokens = CommandLineTokens();
   const App::RunOptions options = App::ParseRunOptions(tokens);
   App::SetUnattendedRun(options.silent);
   OpenLog(options, tokens);
+  Utils::StartMark("log file");
   App::CConsoleOutput console;
   if (options.silent) console.Attach();
   if (options.silent && !options.badSwitch.empty()) {
@@ -90,10 +94,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     return App::kExitBadSwitch;
   }
 
-  if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) {
-    InstallerSettings::Mutable().CurlReady = false;
-    App::ReportTask(L"libcurl初始化失败", 0, L"", App::ReportProperties{{L"AB", L"IN"}});
-  }
+  // A windowless run transfers at once; the window sets the HTTP library up
+  // once it has painted.
+  if (options.silent) App::StartHttpLibrary();
   Utils::InstanceMutex mutex(L"Installer_Quelvox");
   if (!mutex.Create()) {
     UTILS_LOG(L"ANOTHER_INSTALLER_RUNS\r\n");
@@ -106,8 +109,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   const InstallerSettings& s = InstallerSettings::Get();
   // The window adds the credentials prompt once it exists.
   App::SetUpTransfers(s, nullptr, {});
+  Utils::StartMark("settings");
   if (s.IsEnableAppTelemetry) App::StartTracking(s);
+  Utils::StartMark("tracker");
   UTILS_LOG(L"LANG %s\r\n", App::LanguageName(App::SetUpUiLanguage(s.Lang)));
+  Utils::StartMark("language");
 
   int code = 0;
   CMainWnd* wnd = nullptr;
@@ -125,7 +131,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   }
 
   if (s.IsEnableAppTelemetry) orvan::telemetry::StopTracker();
-  curl_global_cleanup();
+  App::StopHttpLibrary();
   delete wnd;
   mutex.Release();
   UTILS_LOG(L"EXIT %d\r\n", code);

@@ -11,6 +11,7 @@
 #include "ui/ImageResample.h"
 #include "ui/OptionUI.h"
 #include "ui/SkinText.h"
+#include "utils/StartTrace.h"
 
 namespace SkinUI {
 
@@ -755,6 +756,12 @@ void CControlManagerUI::OnPaint() {
     DeleteDC(mem);
   }
   ::EndPaint(m_hWnd, &ps);
+  if (!m_bPainted) {
+    // Work the window leaves until it is on screen waits for this.
+    m_bPainted = true;
+    Utils::StartMark("first paint");
+    RaiseNotification(m_pRoot, L"windowpainted", 0, 0, true);
+  }
 }
 
 void CControlManagerUI::OnSize() {

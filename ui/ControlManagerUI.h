@@ -167,6 +167,7 @@ class CControlManagerUI {
   // The message groups of MessageHandler.
   bool OnAccessibleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
   void OnClose();
+  // Paints the window; after its first paint it posts "windowpainted" to the receivers.
   void OnPaint();
   void OnSize();
   void OnTimer(WPARAM id);
@@ -212,6 +213,7 @@ class CControlManagerUI {
   CAccessibleWindow* m_pAccessible = nullptr;  // made at the first WM_GETOBJECT
   bool m_bFocusRing = false;
   bool m_bUpdateNeeded = false, m_bFirstLayout = true, m_bMouseTracking = false, m_bMouseCapture = false;
+  bool m_bPainted = false;  // "windowpainted" was sent
   POINT m_ptLastMousePos = {-1, -1};
   HBITMAP m_hOffscreen = nullptr;
   void* m_pOffscreenBits = nullptr;

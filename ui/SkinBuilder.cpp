@@ -11,6 +11,7 @@
 #include "ui/ProgressUI.h"
 #include "ui/TabLayoutUI.h"
 #include "ui/VerticalLayoutUI.h"
+#include "utils/StartTrace.h"
 
 namespace SkinUI {
 
@@ -36,6 +37,7 @@ CControlUI* CSkinBuilder::Create(const std::wstring& skin, IDialogBuilderCallbac
   if (!ok) return nullptr;
   CSkinXmlNode root = m_xml.Root();
   if (!root.IsValid()) return nullptr;
+  Utils::StartMark("skin markup");
 
   if (manager) {
     for (CSkinXmlNode n = root.FirstChild(); n.IsValid(); n = n.NextSibling()) {
@@ -86,6 +88,7 @@ CControlUI* CSkinBuilder::Create(const std::wstring& skin, IDialogBuilderCallbac
         manager->SetWindowAttribute(root.AttributeName(i), root.AttributeValue(i));
     }
   }
+  Utils::StartMark("fonts and window attributes");
   CSkinXmlNode first = EqualsNoCase(root.Name(), L"Window") ? root.FirstChild() : root;
   return Parse(first, parent, manager, m_baseDepth);
 }

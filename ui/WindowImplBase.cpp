@@ -7,6 +7,7 @@
 #include "ui/SkinBuilder.h"
 #include "ui/SkinResource.h"
 #include "ui/SkinText.h"
+#include "utils/StartTrace.h"
 
 namespace SkinUI {
 
@@ -229,6 +230,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
       break;
   }
 
+  Utils::StartMark("skin archive");
   std::wstring skin = SkinFile();
   if (SkinResourceKind() == kSkinMarkupResource) {
     HRSRC res = ::FindResourceW(nullptr, MAKEINTRESOURCEW(SkinResourceId()), L"XML");
@@ -250,9 +252,11 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     ::ExitProcess(1);
     return -1;
   }
+  Utils::StartMark("skin built");
   m_pm.AttachRoot(root);
   m_pm.AddNotifier(this);
   OnWindowReady();
+  Utils::StartMark("window ready");
   // The window opens with its main action focused.
   if (!m_pm.GetFocus() || !m_pm.GetFocus()->IsTabStop()) m_pm.FocusDefaultAction();
   return 0;

@@ -1,6 +1,7 @@
 #include "ui/WindowWnd.h"
 
 #include "ui/ControlManagerUI.h"
+#include "utils/StartTrace.h"
 
 namespace SkinUI {
 
@@ -44,6 +45,7 @@ UINT CWindowWnd::RunModal() {
   if (!::IsWindow(m_hWnd)) return 0;
   UINT nRet = 0;
   HWND hWndParent = ::GetWindow(m_hWnd, GW_OWNER);
+  Utils::StartMark("show");
   ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
   if (hWndParent) ::EnableWindow(hWndParent, FALSE);
   m_pModalRet = &nRet;
