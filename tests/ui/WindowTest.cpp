@@ -3,6 +3,7 @@
 // over its owner with the prompt result codes, the native edit box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -172,6 +173,11 @@ TEST_F(WindowTest, MainSkinOpensWithRegionShadowAndTimers) {
   EXPECT_NE(GetWindowRgn(h, rgn), ERROR);
   DeleteObject(rgn);
   EXPECT_EQ(main.Count(L"windowinit:winCtn"), 1);
+  // "windowpainted" comes once, after the first paint (it laid the window
+  // out), though the animation repaints all the time.
+  auto note = [&main](const wchar_t* n) { return std::find(main.notes.begin(), main.notes.end(), n); };
+  EXPECT_EQ(main.Count(L"windowpainted:winCtn"), 1);
+  EXPECT_LT(note(L"windowinit:winCtn"), note(L"windowpainted:winCtn"));
   // The progress animation runs from the start: "timer" with 2100 per frame.
   EXPECT_GE(main.timerParams.size(), 5u);
   if (main.timerParams.empty())
@@ -206,6 +212,7 @@ TEST_F(WindowTest, MainSkinOpensWithRegionShadowAndTimers) {
   ShowWindow(h, SW_RESTORE);
   Pump(300);
   EXPECT_TRUE(IsWindowVisible(shadow));
+  EXPECT_EQ(main.Count(L"windowpainted:winCtn"), 1);
 
   main.EndWindow(1);
   Pump(300);

@@ -187,6 +187,59 @@ def second_instance(c):
     check(first.wait_exit(20) == 0, "first instance closes with 0 after 是")
 
 
+def _wine_pid(exe):
+    """The Wine process running exe: its command line starts with the program's path."""
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                argv0 = f.read().split(b"\0")[0].decode("utf-8", "replace")
+        except OSError:
+            continue
+        if argv0 == exe:
+            return int(pid)
+    return None
+
+
+def start_phases(c):
+    # QV_START_TRACE: the start writes its phases in order; the HTTP library
+    # is set up only after the first paint, and the libraries the system
+    # folder serves anyway are not preloaded.
+    c.download_server()
+    trace = os.path.join(c.work, "start.txt")
+    os.environ["QV_START_TRACE"] = win_path(trace)
+    run = c.run(c.url())
+    run.find_window()
+
+    def phases():
+        if not os.path.exists(trace):
+            return []
+        rows = [l.split(" ", 1) for l in open(trace, encoding="ascii").read().splitlines() if " " in l]
+        return [(float(ms), name) for ms, name in rows]
+
+    qvgui.wait_for(lambda: "http library" in [n for _, n in phases()], 20, "the HTTP library set up")
+    got = phases()
+    names = [n for _, n in got]
+    expected = ["entry", "library search", "log file", "settings", "tracker", "language", "skin archive",
+                "skin markup", "fonts and window attributes", "skin built", "window ready", "show", "first paint",
+                "http library"]
+    check(names[:len(expected)] == expected, "the start's phases in order (got %s)" % names)
+    times = [ms for ms, _ in got[:len(expected)]]
+    check(times == sorted(times) and times[0] > 0, "each phase ends after the one before (%s)" % times)
+    pid = _wine_pid(EXE)
+    check(pid is not None, "the installer's Wine process found")
+    with open("/proc/%d/maps" % pid) as f:
+        maps = f.read().lower()
+    for dll in ("d3d8.dll", "wined3d.dll", "ieframe.dll", "windowscodecs.dll"):
+        check(dll not in maps, "%s not loaded" % dll)
+    check("secur32.dll" in maps, "the HTTP library's security packages loaded after the paint")
+    run.click_main("defaultInstallBtn")
+    run.wait_log("PAGE", "2", 20)
+    run.wait_log("PAGE", "3", 120)
+    check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "the installation runs with the later set-up")
+
+
 def download_failure_retry(c, *switches):
     # No server at first: the download fails, the network prompt offers a retry.
     c.scenario("default\n")
@@ -872,7 +925,7 @@ SCENARIOS = {f.__name__: f for f in (high_dpi, proxy_credentials, proxy_credenti
                                      install_failure, existing_installation, failed_uninstall,
                                      late_uninstall_error,
                                      progress_page_keys, custom_installation, non_ansi_folder, telemetry_off, low_disk,
-                                     double_click_install, package_directives)}
+                                     double_click_install, package_directives, start_phases)}
 
 
 def main():
