@@ -17,7 +17,7 @@ if(QV_WIN32)
               InstallSession.cpp UnattendedInstall.cpp ConsoleOutput.cpp)
   target_link_libraries(qv_app PUBLIC qv_app_env qv_app_ui qv_ui qv_controller qv_pipeline_options qv_settings qv_report_hooks
                         qv_telemetry qv_transfer_setup qv_curl ole32 comctl32)
-  add_executable(QuelvoxSetup WIN32 main.cpp TerminateHandler.cpp res/QuelvoxSetup.rc)
+  add_executable(QuelvoxSetup WIN32 main.cpp TerminateHandler.cpp LibraryFailures.cpp res/QuelvoxSetup.rc)
   target_link_libraries(QuelvoxSetup PRIVATE qv_app qv_skin_res)
   # Release builds ship without symbols; the linker map (bench/exe_parts.py) shows what each part weighs.
   # -Xlinker hands the map's path over whole: -Wl, would split a build folder holding a comma.

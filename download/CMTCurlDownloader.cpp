@@ -76,6 +76,7 @@ CMTCurlDownloader::~CMTCurlDownloader() {
   startThread_.reset();
   while (detached_.load() > 0) Sleep(20);
   ReleaseNodes();
+  digest_.Stop();  // before the file it reads goes
   CloseFile(readBack_);
 }
 
@@ -206,6 +207,7 @@ void CMTCurlDownloader::Start_Down() {
     start += size;
   }
   ReleaseNodes();
+  digest_.Stop();
   CloseFile(readBack_);
   std::vector<int32_t> next;
   const bool fileReady = PrepareRangeFile(next);
@@ -248,6 +250,7 @@ void CMTCurlDownloader::Start_Down() {
   // launch below has let go.
   if (!StartDetached(L"DownloadFinish", [this]() { waitForFinishThreadFun(); })) {
     ReleaseNodes();
+    digest_.Stop();
     CloseFile(readBack_);
     Report(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"LibCurl");
     return;
@@ -442,6 +445,7 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
     // The digest has followed the writes; what it could not see is read
     // back from the range file now.
     const std::string computed = digest_.Finish();
+    digest_.Stop();
     CloseFile(readBack_);
     std::wstring package = packagePath_;
     bool placed = MoveFileExW(RangeFilePath().c_str(), package.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
@@ -474,6 +478,7 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
   }
   SaveRecord();
   ReleaseNodes();
+  digest_.Stop();
   CloseFile(readBack_);
   if (lastPercent_ == 0) DeleteRangeFiles();
   if (retried_) {

@@ -55,33 +55,23 @@ CurlClient::~CurlClient() {
 size_t CurlClient::WritePart(char* data, size_t size, size_t count, void* arg) {
   CurlClient* self = static_cast<CurlClient*>(arg);
   size_t written = std::fwrite(data, 1, size * count, self->partFile_);
-  self->hash_.Update(data, written);
-  self->hashedBytes_ += static_cast<int64_t>(written);
+  self->hashing_.Written(0, self->partBytes_, data, written);
+  self->partBytes_ += static_cast<int64_t>(written);
   return written;
 }
 
 void CurlClient::CatchUpDigest(const std::wstring& partPath, int64_t bytes) {
-  if (hashValid_ && hashedBytes_ == bytes) return;  // the bytes on disk are the bytes hashed
-  hash_ = Utils::Md5();
-  hashedBytes_ = 0;
-  hashValid_ = true;
-  if (bytes <= 0) return;
-  FILE* file = Utils::OpenFile(partPath, L"rb");
-  if (!file) {
-    hashValid_ = false;
-    return;
-  }
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  std::string block(256 * 1024, '\0');
-  while (hashedBytes_ < bytes) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(bytes - hashedBytes_, int64_t(block.size())));
-    size_t n = std::fread(&block[0], 1, want, file);
-    if (n == 0) break;
-    hash_.Update(block.data(), n);
-    hashedBytes_ += static_cast<int64_t>(n);
-  }
-  std::fclose(file);
-  if (hashedBytes_ != bytes) hashValid_ = false;
+  partBytes_ = bytes;
+  const int64_t length = static_cast<int64_t>(length_);
+  if (hashedLength_ == length && hashing_.Covered() == bytes) return;  // the bytes on disk are the bytes hashed
+  hashedLength_ = length;
+  hashing_.Reset({RangeDigest::Range{0, length, bytes}}, [partPath](int64_t offset, size_t size, void* out) {
+    FILE* file = Utils::OpenFile(partPath, L"rb");
+    if (!file) return false;
+    bool ok = _fseeki64(file, offset, SEEK_SET) == 0 && std::fread(out, 1, size, file) == size;
+    std::fclose(file);
+    return ok;
+  });
 }
 
 std::wstring CurlClient::GetFilePath(bool part) const { return part ? targetPath_ + L".part" : targetPath_; }
@@ -215,24 +205,17 @@ int CurlClient::Start() {
   if (headers) curl_slist_free_all(headers);
   partFile_ = nullptr;
   // Bytes still in the runtime's buffer that cannot be written leave the
-  // file shorter than what was hashed.
-  if (file && std::fclose(file) != 0) hashValid_ = false;
+  // file shorter than what was hashed: the next attempt reads it back.
+  if (file && std::fclose(file) != 0) hashedLength_ = -1;
 
   renamed_ = false;
   digest_.clear();
   if (result == 0) {
     DeleteFileW(targetPath_.c_str());
     renamed_ = MoveFileW(partPathW.c_str(), targetPath_.c_str()) != FALSE;
-    if (renamed_ && hashValid_ && FileSize(targetPath_) == hashedBytes_) {
-      Utils::Md5 whole = hash_;
-      uint8_t digest[16];
-      whole.Final(digest);
-      digest_ = Utils::Md5::Hex(digest);
-    }
+    if (renamed_ && hashedLength_ >= 0 && FileSize(targetPath_) == hashedLength_) digest_ = hashing_.Finish();
     // The next attempt starts a new part file.
-    hash_ = Utils::Md5();
-    hashedBytes_ = 0;
-    hashValid_ = true;
+    hashedLength_ = -1;
   }
   UTILS_LOG(L"end download\r\n");
   return result;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "download/DownloadOptions.h"
-#include "download/Md5.h"
+#include "download/RangeDigest.h"
 #include "utils/ReportCodes.h"
 
 class CurlClient {
@@ -62,7 +62,8 @@ class CurlClient {
  private:
   void ReportLengthStatus(long status);
   static size_t WritePart(char* data, size_t size, size_t count, void* client);
-  // Brings the running digest to the first `bytes` bytes of the part file.
+  // Brings the digest to the first `bytes` bytes of the part file: kept
+  // when it has taken in just those, else read back from the file.
   void CatchUpDigest(const std::wstring& partPath, int64_t bytes);
 
   std::wstring url_;
@@ -77,9 +78,9 @@ class CurlClient {
   std::atomic<bool> abort_{false};
   std::string finalUrl_;
   bool renamed_ = false;
-  FILE* partFile_ = nullptr;  // open during a transfer
-  Utils::Md5 hash_;           // of the part file's first hashedBytes_ bytes
-  int64_t hashedBytes_ = 0;
-  bool hashValid_ = true;
+  FILE* partFile_ = nullptr;   // open during a transfer
+  RangeDigest hashing_;        // of the part file, beside the transfer
+  int64_t hashedLength_ = -1;  // the length hashing_ was set up for
+  int64_t partBytes_ = 0;      // bytes written to the part file
   std::string digest_;
 };

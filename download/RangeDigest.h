@@ -1,15 +1,21 @@
-// MD5 of a file that several writers fill at once, each its own byte range
-// from the range's start upwards. The digest runs along the file from byte
-// 0: the writer at that point feeds it the bytes it has just written; bytes
-// that a writer further on wrote before the digest reached them are read
-// back from the file once, by the writer whose range the digest has just
-// finished. Pure logic: the file is read through a callable.
+// MD5 of a file that one or several writers fill at once, each its own byte
+// range from the range's start upwards, computed on a thread of its own so
+// that no writer waits for the digest.
+//
+// The digest runs along the file from byte 0. The writer at that point
+// hands over a copy of the bytes it has just written (in flight; a bounded
+// queue, the writer waits only while it is full); bytes that a writer
+// further on wrote before the digest reached them are read back from the
+// file once, when the digest gets there. Pure logic: the file is read
+// through a callable.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "download/Md5.h"
@@ -25,34 +31,64 @@ class RangeDigest {
     int64_t written = 0;  // bytes [start, written) are in the file
   };
 
+  RangeDigest() = default;
+  ~RangeDigest();
+  RangeDigest(const RangeDigest&) = delete;
+  RangeDigest& operator=(const RangeDigest&) = delete;
+
   // A new run: the ranges in file order, each with the bytes already in the
-  // file. Those are read back now, as far as they join up from byte 0.
+  // file. Those are read back before it returns, as far as they join up
+  // from byte 0.
   void Reset(const std::vector<Range>& ranges, ReadBack read);
 
   // Range `index` has written `size` bytes at `offset` (its written end).
-  // Called by that range's writer after the bytes are in the file.
+  // Called by that range's writer after the bytes are in the file. Bytes
+  // past the range's end make the digest incomplete.
   void Written(size_t index, int64_t offset, const void* data, size_t size);
 
   // 32 lower-case hexadecimal digits when the digest covers the whole file,
-  // after reading back whatever it has not seen; empty when a read failed
+  // after taking in whatever it has not seen yet; empty when a read failed
   // or the file is not complete.
   std::string Finish();
 
-  // Bytes from byte 0 that the digest has taken in.
+  // Bytes from byte 0 that the digest has taken in, once it has taken in
+  // all it can.
   int64_t Covered();
 
+  // Ends the hashing thread (it reads the file no more) until the next
+  // Reset; Finish then gives what was taken in so far.
+  void Stop();
+
+  // Most bytes and blocks waiting in the queue for the hashing thread.
+  static constexpr size_t kQueueBytes = 4u << 20;
+  static constexpr size_t kQueueBlocks = 8;
+
  private:
-  // Reads back what lies between the digest's position and the written end
-  // of the range it is in, moving on to the next ranges while they join
-  // up. Called with the lock held; drops it while reading.
-  void CatchUp(std::unique_lock<std::mutex>& hold);
+  struct Block {
+    int64_t offset = 0;
+    std::string bytes;
+  };
+
+  void Work();
+  // Waits until the hashing thread has nothing left it could do.
+  void Settle(std::unique_lock<std::mutex>& hold);
   size_t RangeAt(int64_t offset) const;
+  int64_t Total() const { return ranges_.empty() ? 0 : ranges_.back().end; }
 
   std::mutex lock_;
+  std::condition_variable wake_;  // the hashing thread: new bytes, or stop
+  std::condition_variable room_;  // writers: queue space; Settle: the thread idle
   std::vector<Range> ranges_;
   ReadBack read_;
-  Utils::Md5 md5_;
-  int64_t position_ = 0;     // bytes [0, position_) are in the digest
-  bool catchingUp_ = false;  // one thread reads back; writers then leave md5_ alone
+  Utils::Md5 md5_;             // touched by the hashing thread alone while busy_
+  Block queue_[kQueueBlocks];  // a ring, contiguous from position_ on; blocks keep their room
+  size_t head_ = 0;            // the block being hashed or next to be
+  size_t queued_ = 0;          // blocks in the ring
+  size_t queuedBytes_ = 0;
+  int64_t position_ = 0;   // bytes [0, position_) are in the digest
+  int64_t streamEnd_ = 0;  // position_ + queued bytes: a write here goes in flight
+  bool busy_ = false;      // the hashing thread has work in hand
   bool failed_ = false;
+  bool stop_ = false;
+  std::thread worker_;
 };

@@ -4,10 +4,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "utils/DebugPrint.h"
+#include "utils/Exception.h"
 #include "utils/LogFileName.h"
 
 namespace Utils {
@@ -132,11 +132,14 @@ void LogFile::Start() {
   State* state = new State();
   try {
     state->writer = std::thread([state] { state->Run(); });
-  } catch (const std::system_error& e) {
+  } catch (const std::exception& e) {
     // No writer, no log file this run (Open fails); the lines still reach
     // the debugger channel, and nothing waits for a writer that never ran.
+    // The installer's programs raise the library's failure to start a
+    // thread as Utils::Exception with the error number.
+    const Exception* failure = dynamic_cast<const Exception*>(&e);
     delete state;
-    UTILS_LOG(L"LOG_FILE_NOT_STARTED error=%d\r\n", e.code().value());
+    UTILS_LOG(L"LOG_FILE_NOT_STARTED error=%d\r\n", failure ? (int)failure->SystemError() : -1);
     return;
   }
   state_ = state;

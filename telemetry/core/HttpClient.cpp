@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
+#include <exception>
 
 #ifdef QV_TELEMETRY_HAVE_CURL
 #include <curl/curl.h>
@@ -12,8 +12,19 @@
 
 namespace telemetry_core {
 
-#ifdef QV_TELEMETRY_HAVE_CURL
 namespace {
+
+const char kNoHandle[] = "Couldn't initialize curl handle";
+
+HttpResponse Failed(const char* why) {
+  std::fprintf(stderr, "%s\n", why);
+  HttpResponse failed;
+  failed.status = -1;
+  failed.text = why;
+  return failed;
+}
+
+#ifdef QV_TELEMETRY_HAVE_CURL
 
 struct CurlHandle {
   CURL* handle = curl_easy_init();
@@ -37,7 +48,7 @@ size_t Collect(char* data, size_t size, size_t count, void* target) {
 HttpResponse PostOnce(const std::string& url, const std::string& contentType, const std::string& body,
                       const HttpHeaders& headers) {
   CurlHandle curl;
-  if (!curl.handle) throw std::runtime_error("Couldn't initialize curl handle");
+  if (!curl.handle) return Failed(kNoHandle);
   HeaderList list;
   for (const auto& header : headers)
     list.list = curl_slist_append(list.list, (header.first + ": " + header.second).c_str());
@@ -75,9 +86,9 @@ HttpResponse PostOnce(const std::string& url, const std::string& contentType, co
   curl_easy_reset(h);
   return result;
 }
+#endif
 
 }  // namespace
-#endif
 
 HttpResponse HttpClient::Post(const std::string& url, const std::string& contentType, const std::string& body,
                               const HttpHeaders& headers) {
@@ -86,14 +97,10 @@ HttpResponse HttpClient::Post(const std::string& url, const std::string& content
     return PostOnce(url, contentType, body, headers);
 #else
     (void)url, (void)contentType, (void)body, (void)headers;
-    throw std::runtime_error("Couldn't initialize curl handle");
+    return Failed(kNoHandle);
 #endif
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    HttpResponse failed;
-    failed.status = -1;
-    failed.text = error.what();
-    return failed;
+    return Failed(error.what());
   }
 }
 
