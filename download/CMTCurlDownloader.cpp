@@ -371,6 +371,8 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* node) {
     return rc;
   }
   rc = Net::PerformTransfer(h);
+  // What arrived is kept, whichever way the attempt ended.
+  if (!FlushPart(node) && rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
   if (rc != CURLE_OK)
     UTILS_LOG(L"error:%d:%s\r\n", (int)rc, CurlText(rc).c_str());
   else
@@ -392,18 +394,33 @@ size_t CMTCurlDownloader::WritePart(char* data, size_t size, size_t count, void*
     curl_easy_getinfo(node->handle, CURLINFO_RESPONSE_CODE, &status);
     if (status != 206 && node->attemptStart != 0) return 0;
   }
-  const int32_t at = node->nextOffset;
+  const int64_t at = int64_t(node->nextOffset) + int64_t(node->pending.size());
   if (node->file == INVALID_HANDLE_VALUE || at > node->lastOffset) return 0;
   size_t received = size * count;
   size_t room = static_cast<size_t>(node->lastOffset - at) + 1;
   size_t n = received < room ? received : room;
+  if (node->pending.capacity() < kWriteBytes) node->pending.reserve(kWriteBytes);
+  node->pending.append(data, n);
+  // A short count (more than the range holds) ends the attempt: what the
+  // range does hold goes into the file first.
+  if ((node->pending.size() >= kWriteBytes || n < received) && !FlushPart(node)) return 0;
+  return n;
+}
+
+bool CMTCurlDownloader::FlushPart(DownloadPartNode* node) {
+  if (node->pending.empty()) return true;
+  const int32_t at = node->nextOffset;
   // In place, at the part's next offset of the package-sized file.
   DWORD written = 0;
-  WriteAt(node->file, at, data, static_cast<DWORD>(n), written);
-  node->nextOffset = at + static_cast<int32_t>(written);
-  node->byteCount += static_cast<int64_t>(written);
-  node->owner->digest_.Written(node->index, at, data, written);
-  return written;
+  bool whole = WriteAt(node->file, at, node->pending.data(), static_cast<DWORD>(node->pending.size()), written) &&
+               written == node->pending.size();
+  if (written > 0) {
+    node->nextOffset = at + static_cast<int32_t>(written);
+    node->byteCount += static_cast<int64_t>(written);
+    node->owner->digest_.Written(node->index, at, node->pending.data(), written);
+  }
+  node->pending.clear();
+  return whole;
 }
 
 int CMTCurlDownloader::Progress(void* arg, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {

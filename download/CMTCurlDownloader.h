@@ -40,6 +40,9 @@ struct DownloadPartNode {
   CMTCurlDownloader* owner = nullptr;
   int32_t attemptStart = 0;  // first byte asked for by the running attempt
   bool answerChecked = false;
+  // Received bytes from nextOffset on, not yet in the file: written in
+  // large pieces, and only what is in the file counts as present.
+  std::string pending;
 };
 
 class CMTCurlDownloader : public CDownloader {
@@ -65,6 +68,10 @@ class CMTCurlDownloader : public CDownloader {
   int downloadExe(DownloadPartNode* node);
   void waitForFinishThreadFun();
   static size_t WritePart(char* data, size_t size, size_t count, void* node);
+  // Writes the node's pending bytes at its next offset; false when the file
+  // took fewer (those it took count).
+  static bool FlushPart(DownloadPartNode* node);
+  static constexpr size_t kWriteBytes = 1u << 20;
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   void ReleaseNodes();

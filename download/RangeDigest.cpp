@@ -1,7 +1,6 @@
 #include "download/RangeDigest.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 constexpr size_t kReadBlock = 1u << 20;
@@ -25,7 +24,8 @@ void RangeDigest::Reset(const std::vector<Range>& ranges, ReadBack read) {
   ranges_ = ranges;
   read_ = std::move(read);
   md5_ = Utils::Md5();
-  head_ = queued_ = queuedBytes_ = 0;
+  for (Block& block : queue_) block.bytes.clear();
+  head_ = queued_ = 0;
   position_ = ranges_.empty() ? 0 : ranges_.front().start;
   streamEnd_ = position_;
   failed_ = false;
@@ -41,28 +41,49 @@ size_t RangeDigest::RangeAt(int64_t offset) const {
   return ranges_.size();
 }
 
+RangeDigest::Block* RangeDigest::Filling() {
+  return queued_ < kQueueBlocks ? &queue_[(head_ + queued_) % kQueueBlocks] : nullptr;
+}
+
+void RangeDigest::Publish() {
+  Block* fill = Filling();
+  if (!fill || fill->bytes.empty()) return;
+  ++queued_;
+  wake_.notify_one();
+}
+
 void RangeDigest::Written(size_t index, int64_t offset, const void* data, size_t size) {
   std::unique_lock<std::mutex> hold(lock_);
   if (index >= ranges_.size() || size == 0) return;
   Range& range = ranges_[index];
   range.written = std::max(range.written, offset + static_cast<int64_t>(size));
   if (range.written > range.end) failed_ = true;  // more than the range holds: no digest of the file
-  if (!failed_ && !stop_ && offset == streamEnd_) {
-    // In flight: the next bytes of the digest. Wait while the queue is full
-    // (the thread hashes faster than any network delivers).
-    room_.wait(hold,
-               [&] { return stop_ || queued_ == 0 || (queued_ < kQueueBlocks && queuedBytes_ + size <= kQueueBytes); });
-    if (!stop_ && offset == streamEnd_) {
-      Block& block = queue_[(head_ + queued_) % kQueueBlocks];
-      block.offset = offset;
-      block.bytes.assign(static_cast<const char*>(data), size);
-      ++queued_;
-      queuedBytes_ += size;
-      streamEnd_ += static_cast<int64_t>(size);
-    }
+  if (failed_ || stop_) return;
+  if (offset != streamEnd_) {
+    // Ahead of the digest: read back when it gets here; woken only when it
+    // idles in this very range with nothing in flight.
+    if (!busy_ && queued_ == 0 && RangeAt(position_) == index && Filling()->bytes.empty()) wake_.notify_one();
+    return;
   }
-  hold.unlock();
-  wake_.notify_one();  // queued bytes, or bytes in the file to read back
+  // In flight: the next bytes of the digest, gathered into blocks of
+  // kBlockBytes so that the thread is woken once a block, not once a
+  // network read. A writer waits only while every block is full (the
+  // thread hashes faster than any network delivers).
+  Block* fill = Filling();
+  if (fill && !fill->bytes.empty() && fill->bytes.size() + size > kBlockBytes) Publish();
+  room_.wait(hold, [&] { return stop_ || queued_ < kQueueBlocks; });
+  // While it waited, the thread may have read these bytes back from the file.
+  if (stop_ || failed_ || offset != streamEnd_) return;
+  fill = Filling();
+  if (fill->bytes.empty()) {
+    if (fill->bytes.capacity() < kBlockBytes) fill->bytes.reserve(kBlockBytes);
+    fill->offset = offset;
+  }
+  fill->bytes.append(static_cast<const char*>(data), size);
+  streamEnd_ += static_cast<int64_t>(size);
+  // A full block, or the end of a range (the thread moves on to the bytes
+  // the next range has written meanwhile), goes to the thread now.
+  if (fill->bytes.size() >= kBlockBytes || streamEnd_ == range.end) Publish();
 }
 
 void RangeDigest::Work() {
@@ -70,34 +91,36 @@ void RangeDigest::Work() {
   std::unique_lock<std::mutex> hold(lock_);
   while (!stop_) {
     if (queued_ > 0) {
-      // Writers only fill the slots behind this one, so it is read unlocked.
-      const std::string& bytes = queue_[head_].bytes;
-      // Never hashed twice or past a gap (the queue holds the stream in order).
-      const bool inOrder = queue_[head_].offset == position_;
+      // Writers only fill the blocks behind this one, so it is read unlocked.
+      Block& block = queue_[head_];
+      // Never hashed twice or past a gap (the blocks hold the stream in order).
+      const bool inOrder = block.offset == position_;
       busy_ = true;
       hold.unlock();
-      if (inOrder) md5_.Update(bytes.data(), bytes.size());
+      if (inOrder) md5_.Update(block.bytes.data(), block.bytes.size());
       hold.lock();
       if (inOrder)
-        position_ += static_cast<int64_t>(bytes.size());
+        position_ += static_cast<int64_t>(block.bytes.size());
       else
         failed_ = true;
-      queuedBytes_ -= bytes.size();
+      block.bytes.clear();  // keeps its room for the next fill
       head_ = (head_ + 1) % kQueueBlocks;
       --queued_;
       room_.notify_all();
       continue;
     }
-    // Nothing in flight: what lies in the file between the digest's position
-    // and the written end of its range is read back. Writers meanwhile only
-    // add bytes beyond that end: the write that starts there is queued
-    // behind them, later ones are read back on the next turn.
+    // Nothing in flight and nothing being gathered: what lies in the file
+    // between the digest's position and the written end of its range is
+    // read back. Writers meanwhile only add bytes beyond that end: the write
+    // that starts there is gathered behind them, later ones are read back
+    // on the next turn.
     const size_t at = RangeAt(position_);
+    const bool gathering = !Filling()->bytes.empty();
     const int64_t until =
-        (failed_ || at == ranges_.size()) ? position_ : std::min(ranges_[at].written, ranges_[at].end);
+        (gathering || failed_ || at == ranges_.size()) ? position_ : std::min(ranges_[at].written, ranges_[at].end);
     if (until > position_) {
       // The stream goes on after these bytes: a writer that was waiting for
-      // room with bytes now read back must not queue them a second time.
+      // room with bytes now read back must not gather them a second time.
       streamEnd_ = until;
       busy_ = true;
       hold.unlock();
@@ -127,6 +150,7 @@ void RangeDigest::Work() {
 
 void RangeDigest::Settle(std::unique_lock<std::mutex>& hold) {
   if (!worker_.joinable()) return;
+  Publish();  // what is being gathered goes to the thread now
   wake_.notify_one();
   room_.wait(hold, [&] {
     if (stop_ || busy_ || queued_ > 0) return stop_;

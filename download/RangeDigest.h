@@ -3,11 +3,11 @@
 // that no writer waits for the digest.
 //
 // The digest runs along the file from byte 0. The writer at that point
-// hands over a copy of the bytes it has just written (in flight; a bounded
-// queue, the writer waits only while it is full); bytes that a writer
-// further on wrote before the digest reached them are read back from the
-// file once, when the digest gets there. Pure logic: the file is read
-// through a callable.
+// hands over a copy of the bytes it has just written (in flight: gathered
+// into a few large blocks; the writer waits only while all are full);
+// bytes that a writer further on wrote before the digest reached them are
+// read back from the file once, when the digest gets there. Pure logic: the
+// file is read through a callable.
 #pragma once
 
 #include <condition_variable>
@@ -59,9 +59,10 @@ class RangeDigest {
   // Reset; Finish then gives what was taken in so far.
   void Stop();
 
-  // Most bytes and blocks waiting in the queue for the hashing thread.
-  static constexpr size_t kQueueBytes = 4u << 20;
-  static constexpr size_t kQueueBlocks = 8;
+  // The blocks in flight: kQueueBlocks of kBlockBytes (a network read
+  // larger than a block makes a block of its own size).
+  static constexpr size_t kBlockBytes = 1u << 20;
+  static constexpr size_t kQueueBlocks = 4;
 
  private:
   struct Block {
@@ -70,6 +71,10 @@ class RangeDigest {
   };
 
   void Work();
+  // The block being gathered behind the queued ones; null while all are queued.
+  Block* Filling();
+  // Hands the block being gathered, if it holds bytes, to the thread.
+  void Publish();
   // Waits until the hashing thread has nothing left it could do.
   void Settle(std::unique_lock<std::mutex>& hold);
   size_t RangeAt(int64_t offset) const;
@@ -83,11 +88,10 @@ class RangeDigest {
   Utils::Md5 md5_;             // touched by the hashing thread alone while busy_
   Block queue_[kQueueBlocks];  // a ring, contiguous from position_ on; blocks keep their room
   size_t head_ = 0;            // the block being hashed or next to be
-  size_t queued_ = 0;          // blocks in the ring
-  size_t queuedBytes_ = 0;
-  int64_t position_ = 0;   // bytes [0, position_) are in the digest
-  int64_t streamEnd_ = 0;  // position_ + queued bytes: a write here goes in flight
-  bool busy_ = false;      // the hashing thread has work in hand
+  size_t queued_ = 0;          // blocks handed to the thread
+  int64_t position_ = 0;       // bytes [0, position_) are in the digest
+  int64_t streamEnd_ = 0;      // position_ + bytes in the blocks: a write here goes in flight
+  bool busy_ = false;          // the hashing thread has work in hand
   bool failed_ = false;
   bool stop_ = false;
   std::thread worker_;

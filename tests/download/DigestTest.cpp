@@ -170,7 +170,8 @@ struct RangeFile {
 }  // namespace
 
 TEST(RangeDigest, TwoWritersAtOnceGiveTheDigestOfTheWholeFile) {
-  const size_t size = 3 * 1024 * 1024 + 7;
+  // Larger than the blocks in flight, so that writers also wait for room.
+  const size_t size = 9 * 1024 * 1024 + 7;
   const int64_t half = int64_t(size / 2);
   for (size_t chunk : {size_t(1000), size_t(65536), size_t(524288)}) {
     RangeFile file(size);

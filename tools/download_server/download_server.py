@@ -317,8 +317,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         rate = self._int(faults, "rate")
         started = time.monotonic()
         sent = 0
+        # A plain answer from the file itself goes out in one sendfile call:
+        # the kernel paces it by the client's reading (no 16 KiB writes that
+        # wake the client for each), and two connections are served in
+        # parallel instead of taking turns at the interpreter.
+        plain = drop < 0 and stall < 0 and not slow and rate <= 0 and send_last < size
         try:
             with open(path, "rb") as f:
+                if plain:
+                    self.wfile.flush()
+                    self.connection.sendfile(f, first, length)
+                    return
                 f.seek(min(first, size))
                 pos = first
                 while pos <= send_last:
