@@ -71,7 +71,7 @@ class CMTCurlDownloader : public CDownloader {
   // Writes the node's pending bytes at its next offset; false when the file
   // took fewer (those it took count).
   static bool FlushPart(DownloadPartNode* node);
-  static constexpr size_t kWriteBytes = 1u << 20;
+  static constexpr size_t kWriteBytes = 256u << 10;
   static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   void ReleaseNodes();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr size_t kReadBlock = 1u << 20;
+constexpr size_t kReadBlock = 256u << 10;
 }  // namespace
 
 RangeDigest::~RangeDigest() { Stop(); }

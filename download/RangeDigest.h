@@ -61,7 +61,7 @@ class RangeDigest {
 
   // The blocks in flight: kQueueBlocks of kBlockBytes (a network read
   // larger than a block makes a block of its own size).
-  static constexpr size_t kBlockBytes = 1u << 20;
+  static constexpr size_t kBlockBytes = 256u << 10;
   static constexpr size_t kQueueBlocks = 4;
 
  private:
