@@ -67,7 +67,6 @@ CControlManagerUI::~CControlManagerUI() {
     m_pAccessible = nullptr;
   }
   ReleaseTree();
-  if (m_hOffscreen) DeleteObject(m_hOffscreen);
   if (m_bOwnMeasureDC && m_hMeasureDC) DeleteDC(m_hMeasureDC);
 }
 
@@ -729,31 +728,25 @@ void CControlManagerUI::OnPaint() {
   }
   PAINTSTRUCT ps;
   HDC hdc = ::BeginPaint(m_hWnd, &ps);
-  if (w > 0 && h > 0) {
-    if (!m_hOffscreen || m_offW != w || m_offH != h) {
-      if (m_hOffscreen) DeleteObject(m_hOffscreen);
-      BITMAPINFO bmi = {};
-      bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      bmi.bmiHeader.biWidth = w;
-      bmi.bmiHeader.biHeight = -h;
-      bmi.bmiHeader.biPlanes = 1;
-      bmi.bmiHeader.biBitCount = 32;
-      bmi.bmiHeader.biCompression = BI_RGB;
-      m_hOffscreen = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &m_pOffscreenBits, nullptr, 0);
-      m_offW = w;
-      m_offH = h;
-    }
+  const RECT& rc = ps.rcPaint;
+  const int pw = rc.right - rc.left, ph = rc.bottom - rc.top;
+  void* bits = nullptr;
+  // Drawn off screen into a bitmap of just the area to paint, made for this
+  // paint only: an idle window holds no copy of itself. Its origin is the
+  // area's corner, so the controls draw in window coordinates as ever.
+  HBITMAP offscreen = (w > 0 && h > 0 && pw > 0 && ph > 0) ? CDrawKit::CreateDib32(pw, ph, &bits) : nullptr;
+  if (offscreen) {
     HDC mem = CreateCompatibleDC(hdc);
-    HGDIOBJ old = SelectObject(mem, m_hOffscreen);
-    IntersectClipRect(mem, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
-    HBRUSH white = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    FillRect(mem, &ps.rcPaint, white);
-    PaintTo(mem, ps.rcPaint, w, h);
+    HGDIOBJ old = SelectObject(mem, offscreen);
+    SetViewportOrgEx(mem, -rc.left, -rc.top, nullptr);
+    IntersectClipRect(mem, rc.left, rc.top, rc.right, rc.bottom);
+    FillRect(mem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    PaintTo(mem, rc, w, h);
     SelectClipRgn(mem, nullptr);
-    BitBlt(hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
-           mem, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    BitBlt(hdc, rc.left, rc.top, pw, ph, mem, rc.left, rc.top, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
+    DeleteObject(offscreen);
   }
   ::EndPaint(m_hWnd, &ps);
   if (!m_bPainted) {

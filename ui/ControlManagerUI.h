@@ -215,9 +215,6 @@ class CControlManagerUI {
   bool m_bUpdateNeeded = false, m_bFirstLayout = true, m_bMouseTracking = false, m_bMouseCapture = false;
   bool m_bPainted = false;  // "windowpainted" was sent
   POINT m_ptLastMousePos = {-1, -1};
-  HBITMAP m_hOffscreen = nullptr;
-  void* m_pOffscreenBits = nullptr;
-  int m_offW = 0, m_offH = 0;
 };
 
 }  // namespace SkinUI

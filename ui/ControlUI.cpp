@@ -272,6 +272,10 @@ void CControlUI::DoPaint(HDC hdc, const RECT& rcPaint) {
     saved = SaveDC(hdc);
     HRGN rgn = CreateRoundRectRgn(m_rcItem.left, m_rcItem.top, m_rcItem.right + 1, m_rcItem.bottom + 1,
                                   Scaled(m_cxyBorderRound.cx), Scaled(m_cxyBorderRound.cy));
+    // A clip region is in device pixels: moved by the drawing's origin.
+    POINT origin = {0, 0};
+    GetViewportOrgEx(hdc, &origin);
+    OffsetRgn(rgn, origin.x, origin.y);
     ExtSelectClipRgn(hdc, rgn, RGN_AND);
     DeleteObject(rgn);
   }
