@@ -88,8 +88,21 @@ SkinArchive::~SkinArchive() = default;
 std::unique_ptr<SkinArchive> SkinArchive::OpenMemory(const void* data, size_t length) {
   if (!data || length == 0) return nullptr;
   std::unique_ptr<SkinArchive> arc(new SkinArchive());
-  arc->source_.assign((const uint8_t*)data, (const uint8_t*)data + length);
+  arc->copy_.assign((const uint8_t*)data, (const uint8_t*)data + length);
+  arc->data_ = arc->copy_.data();
+  arc->size_ = length;
+  return Open(std::move(arc));
+}
 
+std::unique_ptr<SkinArchive> SkinArchive::OpenResident(const void* data, size_t length) {
+  if (!data || length == 0) return nullptr;
+  std::unique_ptr<SkinArchive> arc(new SkinArchive());
+  arc->data_ = (const uint8_t*)data;
+  arc->size_ = length;
+  return Open(std::move(arc));
+}
+
+std::unique_ptr<SkinArchive> SkinArchive::Open(std::unique_ptr<SkinArchive> arc) {
   static bool crcReady = false;
   if (!crcReady) {
     CrcGenerateTable();
@@ -100,8 +113,8 @@ std::unique_ptr<SkinArchive> SkinArchive::OpenMemory(const void* data, size_t le
   Reader& r = *arc->reader_;
   r.stream.vt.Read = MemRead;
   r.stream.vt.Seek = MemSeek;
-  r.stream.data = arc->source_.data();
-  r.stream.size = arc->source_.size();
+  r.stream.data = arc->data_;
+  r.stream.size = arc->size_;
   r.stream.pos = 0;
   LookToRead2_CreateVTable(&r.look, False);
   r.lookBuf.resize(1 << 16);

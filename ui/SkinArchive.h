@@ -39,6 +39,9 @@ class SkinArchive {
   // header cannot be read. Entries are extracted up to the first failure.
   static std::unique_ptr<SkinArchive> OpenMemory(const void* data, size_t length);
   static std::unique_ptr<SkinArchive> OpenFile(const std::wstring& path);
+  // The same over bytes that stay in place for as long as the archive is
+  // used (a resource of the program's own module): no copy is made.
+  static std::unique_ptr<SkinArchive> OpenResident(const void* data, size_t length);
 
   // Finds a file entry: returns its position in Entries() (>= 0) and its size, or -1.
   int Find(const std::wstring& name, uint64_t* size = nullptr) const;
@@ -50,8 +53,8 @@ class SkinArchive {
   void Release(int index);
 
   const std::vector<Entry>& Entries() const { return entries_; }
-  // The bytes the archive was opened from (to recognise the same package again).
-  const std::vector<uint8_t>& Source() const { return source_; }
+  // Whether the archive reads these very bytes (to recognise the same package again).
+  bool OpenedFrom(const void* data, size_t length) const { return data == data_ && length == size_; }
 
   // The process-wide package (none until a window or a test sets one).
   static SkinArchive* Current();
@@ -65,11 +68,14 @@ class SkinArchive {
  private:
   struct Reader;
   SkinArchive();
+  static std::unique_ptr<SkinArchive> Open(std::unique_ptr<SkinArchive> arc);
   bool UnpackBlock(uint32_t block, size_t wanted);
 
-  std::vector<uint8_t> source_;
+  std::vector<uint8_t> copy_;  // the bytes, when OpenMemory copied them
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
   std::vector<Entry> entries_;
-  std::unique_ptr<Reader> reader_;  // the opened 7z database over source_
+  std::unique_ptr<Reader> reader_;  // the opened 7z database over data_
 };
 
 // Reads a whole file from disk (wide path); false if it cannot be opened.

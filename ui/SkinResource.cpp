@@ -1,8 +1,5 @@
 #include "ui/SkinResource.h"
 
-#include <cstring>
-#include <vector>
-
 #include "ui/SkinArchive.h"
 
 namespace SkinUI {
@@ -17,10 +14,11 @@ bool OpenSkinResource(HINSTANCE module, int resourceId) {
   if (!h || size == 0) return false;
   const void* data = LockResource(h);
   if (!data) return false;
-  std::vector<uint8_t> bytes((const uint8_t*)data, (const uint8_t*)data + size);
+  // A module's resource stays in place while the module is loaded: the
+  // archive reads it there.
   SkinArchive* cur = SkinArchive::Current();
-  if (cur && cur->Source() == bytes) return true;
-  std::unique_ptr<SkinArchive> arc = SkinArchive::OpenMemory(bytes.data(), bytes.size());
+  if (cur && cur->OpenedFrom(data, size)) return true;
+  std::unique_ptr<SkinArchive> arc = SkinArchive::OpenResident(data, size);
   if (!arc) return false;
   SkinArchive::SetCurrent(std::move(arc));
   return true;

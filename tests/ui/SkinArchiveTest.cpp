@@ -104,6 +104,28 @@ TEST_F(SkinArchiveTest, SkinFilesLoadThroughThePackage) {
   SkinArchive::SetCurrent(nullptr);
 }
 
+TEST(SkinArchiveBlocks, ResidentBytesAreReadInPlaceWhenABlockUnpacksAgain) {
+  std::vector<uint8_t> bytes, copy;
+  ASSERT_TRUE(ReadWholeFile(ArchivePath(), bytes));
+  copy = bytes;
+  auto resident = SkinArchive::OpenResident(bytes.data(), bytes.size());
+  auto copied = SkinArchive::OpenMemory(copy.data(), copy.size());
+  ASSERT_NE(resident, nullptr);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(resident->OpenedFrom(bytes.data(), bytes.size()));
+  EXPECT_FALSE(resident->OpenedFrom(copy.data(), copy.size()));  // the same content elsewhere is another package
+  EXPECT_FALSE(copied->OpenedFrom(copy.data(), copy.size()));    // OpenMemory reads its own copy
+  const int bg = resident->Find(L"res/mainWnd/bg3.png");
+  ASSERT_GE(bg, 0);
+  std::vector<uint8_t> first, again, expected;
+  ASSERT_TRUE(resident->Extract(bg, first));
+  resident->Release(bg);
+  ASSERT_TRUE(resident->Extract(bg, again));  // the block unpacks again from the bytes in place
+  ASSERT_TRUE(copied->Extract(copied->Find(L"res/mainWnd/bg3.png"), expected));
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(again, expected);
+}
+
 TEST(SkinArchive, GarbageIsNoArchive) {
   const uint8_t junk[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C, 0, 3, 1, 2, 3};
   EXPECT_EQ(SkinArchive::OpenMemory(junk, sizeof junk), nullptr);
