@@ -1,6 +1,9 @@
 // The yardstick for the installer's start: a plain Win32 window of the
-// installer's size that paints one colour, and nothing else.
+// installer's size that paints one colour, and nothing else. It marks its
+// entry and first paint as the installer does (QV_START_TRACE).
 #include <windows.h>
+
+#include "utils/StartTrace.h"
 
 namespace {
 
@@ -11,6 +14,11 @@ LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       HDC dc = BeginPaint(window, &paint);
       FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
       EndPaint(window, &paint);
+      static bool painted = false;
+      if (!painted) {
+        painted = true;
+        Utils::StartMark("first paint");
+      }
       return 0;
     }
     case WM_DESTROY:
@@ -24,6 +32,7 @@ LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+  Utils::StartMark("entry");
   WNDCLASSW type = {};
   type.lpfnWndProc = Proc;
   type.hInstance = instance;

@@ -178,8 +178,13 @@ class Bench:
         return values.get("VmHWM", 0.0), values.get("RssAnon", 0.0)
 
     def window_up(self, exe, title, settle=3.0):
-        """Seconds from the start to a visible window named title, then its memory after settle seconds."""
+        """Seconds from the start to a visible window named title, then its memory after settle seconds,
+        and the phases the program marked itself (QV_START_TRACE: milliseconds since its creation)."""
         env = dict(os.environ)
+        trace = os.path.join(self.work, "start-trace.txt")
+        if os.path.exists(trace):
+            os.unlink(trace)
+        env["QV_START_TRACE"] = winpath(trace)
         t0 = time.monotonic()
         proc = subprocess.Popen([self.wine, exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shown = None
@@ -207,7 +212,13 @@ class Bench:
                            stderr=subprocess.DEVNULL)
         if shown is None:
             raise SystemExit("%s showed no window" % exe)
-        return shown, hwm, anon
+        phases = []
+        if os.path.exists(trace):
+            for line in open(trace, encoding="ascii", errors="replace").read().splitlines():
+                ms, _, name = line.partition(" ")
+                if name and not any(n == name for n, _ in phases):  # the first of each (prompts paint later)
+                    phases.append((name, float(ms)))
+        return shown, hwm, anon, phases
 
     def start(self):
         setup = os.path.join(self.bin, "QuelvoxSetup.exe")
@@ -215,10 +226,12 @@ class Bench:
         self.say("Start to a shown window (first paint), the installer against a bare Win32 window, %d "
                  "alternating rounds; memory 3 s later:" % self.args.rounds)
         mem = {}
+        marks = {}
 
         def run(exe, title, key):
-            t, hwm, anon = self.window_up(exe, title)
+            t, hwm, anon, phases = self.window_up(exe, title)
             mem.setdefault(key, []).append((hwm, anon))
+            marks.setdefault(key, []).append(phases)
             return t
 
         r = self.rounds("start", lambda: run(setup, "Sonavex", "setup"), lambda: run(bare, "BareWindow", "bare"))
@@ -227,6 +240,32 @@ class Bench:
             hwm = statistics.median(m[0] for m in mem[key])
             anon = statistics.median(m[1] for m in mem[key])
             self.say("  %-40s VmHWM %6.1f MiB  RssAnon %6.1f MiB" % (label, hwm, anon))
+        self.start_phases(marks)
+
+    def start_phases(self, marks):
+        """The first paint as each program marks it, and the installer's phases, medians over the rounds."""
+        def first_paint(key):
+            return [dict(p).get("first paint") for p in marks.get(key, []) if dict(p).get("first paint")]
+        ours, bare = first_paint("setup"), first_paint("bare")
+        if not ours or not bare:
+            return
+        self.say("First paint from inside each process (milliseconds since its creation, QV_START_TRACE), medians:")
+        pairs = [a / b for a, b in zip(ours, bare)]
+        self.say("  %-40s %8.1f ms" % ("QuelvoxSetup.exe", statistics.median(ours)))
+        self.say("  %-40s %8.1f ms" % ("bare window", statistics.median(bare)))
+        self.say("  %-40s %8.2f   (rounds: %s)" % ("ratio, median", statistics.median(pairs),
+                                                   " ".join("%.2f" % x for x in pairs)))
+        self.say("  phases of QuelvoxSetup.exe (each: milliseconds since the one before):")
+        names = [n for n, _ in marks["setup"][0]]
+        for i, name in enumerate(names):
+            spans = []
+            for phases in marks["setup"]:
+                d = dict(phases)
+                before = d.get(names[i - 1], 0.0) if i else 0.0
+                if name in d:
+                    spans.append(d[name] - before)
+            if spans:
+                self.say("    %-38s %8.1f" % (name, statistics.median(spans)))
 
     def pipeline_memory(self):
         """Peak memory of the download pipeline during a whole download of the package."""
