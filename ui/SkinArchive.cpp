@@ -166,11 +166,12 @@ bool SkinArchive::UnpackBlock(uint32_t block, size_t wanted) {
                             &offset, &processed, &kAlloc, &kAllocTemp);
   if (res == SZ_OK) {
     // The whole block is in outBuffer: take the one asked for, and every
-    // small file of it not yet held and not given back.
+    // file of it not yet held and not given back, the large ones only from
+    // the first block (what the first window shows).
     for (size_t k = 0; k < entries_.size(); ++k) {
       Entry& e = entries_[k];
       if (e.block != block || e.unpacked) continue;
-      if (k != wanted && (e.released || e.size > kKeptFileLimit)) continue;
+      if (k != wanted && (e.released || (block != 0 && e.size > kKeptFileLimit))) continue;
       const UInt64 start = r.db.UnpackPositions[e.archiveIndex] - r.db.UnpackPositions[r.db.FolderToFile[block]];
       if (start + e.size > outBufferSize) continue;
       e.data.assign(outBuffer + start, outBuffer + start + e.size);

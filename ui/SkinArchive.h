@@ -1,10 +1,10 @@
 // The skin package: a 7z archive held in memory. Opening lists every file
-// and unpacks the first solid block (the window descriptions and the 96-DPI
-// pictures); a later block (the 2x pictures) is unpacked when one of its
-// files is first asked for. Unpacking a block keeps its small files; a large
-// one (a background) is copied out only when asked for, so a picture the
-// window has not shown yet does not sit in memory. Lookups ignore letter
-// case and treat '\' as '/'.
+// and unpacks the first solid block, which holds just what the first window
+// shows, and keeps all of it; a later block (the other descriptions and
+// 96-DPI pictures, the 2x pictures) is unpacked when one of its files is
+// first asked for, keeping its small files; a large one (a background) is
+// copied out only when asked for, so a picture the window has not shown yet
+// does not sit in memory. Lookups ignore letter case and treat '\' as '/'.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,7 @@ class SkinArchive {
   SkinArchive(const SkinArchive&) = delete;
   SkinArchive& operator=(const SkinArchive&) = delete;
 
-  // Files above this size are kept only once asked for.
+  // Files of a later block above this size are kept only once asked for.
   static constexpr uint64_t kKeptFileLimit = 256 * 1024;
 
   // Opens the archive from bytes (copied) or a file; nullptr if the

@@ -113,7 +113,8 @@ TEST(SkinArchiveDecode, EveryEntryExtractsToItsSource) {
     EXPECT_TRUE(processed == source.size() && std::memcmp(out + offset, source.data(), processed) == 0)
         << n << " differs from its source";
   }
-  EXPECT_EQ(db.db.NumFolders, 2u) << "expected two solid blocks";
+  EXPECT_EQ(db.db.NumFolders, 3u)
+      << "expected three solid blocks: the first paint's files, the other 1x ones, the 2x ones";
   ISzAlloc_Free(&alloc, out);
   SzArEx_Free(&db, &alloc);
 

@@ -2,8 +2,8 @@
 """Checks the packed skin archive against the skin sources.
 
     check_skin_package.py archive  ARCHIVE SKIN_DIR TEST_DIR
-        7z layout (solid LZMA2, two blocks: the skins and 96-DPI pictures, then the 2x
-        pictures; LZMA-encoded header, "/" separators in the stored names), the exact entry
+        7z layout (solid LZMA2, three blocks: the files of skin/first_page.txt, the other
+        skins and 96-DPI pictures, then the 2x pictures; LZMA-encoded header, "/" separators in the stored names), the exact entry
         list, content after extraction identical to the source (pictures with their image
         data stored uncompressed),
         and every picture the skins name is present unless it is a known missing one.
@@ -202,7 +202,10 @@ def check_archive(archive, skin_dir, test_dir):
     props, entries = slt_listing(archive)
     check(props.get("Type") == "7z", "archive type %r" % props.get("Type"))
     check(props.get("Solid") == "+", "archive is not solid")
-    check(props.get("Blocks") == "2", "expected two solid blocks, got %r" % props.get("Blocks"))
+    check(props.get("Blocks") == "3", "expected three solid blocks, got %r" % props.get("Blocks"))
+    with open(os.path.join(skin_dir, "first_page.txt"), encoding="utf-8") as f:
+        first_page = {l.strip() for l in f if l.strip() and not l.startswith("#")}
+    check(len(first_page) > 1 and first_page <= expected_files, "first_page.txt names files of the archive")
     check(props.get("Method", "").startswith("LZMA2"), "archive method %r" % props.get("Method"))
     dirs = {e["Path"] for e in entries if e.get("Attributes", "").startswith("D")}
     files = {e["Path"]: e for e in entries if not e.get("Attributes", "").startswith("D")}
@@ -212,7 +215,7 @@ def check_archive(archive, skin_dir, test_dir):
                                                       sorted(expected_files - set(files))))
     for path, e in files.items():
         check(e.get("Method", "").startswith("LZMA2"), path + ": method " + e.get("Method", ""))
-        block = "1" if path.endswith("@2x.png") else "0"
+        block = "2" if path.endswith("@2x.png") else "0" if path in first_page else "1"
         check(e.get("Block") == block, "%s: in block %r, expected %s" % (path, e.get("Block"), block))
 
     data = open(archive, "rb").read()

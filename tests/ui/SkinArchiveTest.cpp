@@ -28,16 +28,29 @@ SkinArchive* SkinArchiveTest::archive = nullptr;
 TEST_F(SkinArchiveTest, OpensAndSkipsDirectories) {
   ASSERT_NE(archive, nullptr);
   EXPECT_EQ(archive->Entries().size(), 129u);  // seven skins, 61 pictures at 1x and 2x
+  size_t first = 0;
   for (const auto& e : archive->Entries()) {
     const std::string name(e.name.begin(), e.name.end());
-    // The first block (skins, 96-DPI pictures) is unpacked on opening, the
-    // 2x one is not; large files wait until asked for.
+    // The first block (the main skin and its first paint's pictures) is
+    // unpacked on opening and kept whole, the large background too; the
+    // other 96-DPI block and the 2x one wait until asked for.
     const bool twice = name.find("@2x.png") != std::string::npos;
-    EXPECT_EQ(e.block, twice ? 1u : 0u) << name;
-    EXPECT_EQ(e.unpacked, !twice && e.size <= SkinArchive::kKeptFileLimit) << name;
-    if (e.unpacked) EXPECT_EQ(e.size, e.data.size()) << name;
+    if (twice) {
+      EXPECT_EQ(e.block, 2u) << name;
+    } else {
+      EXPECT_LE(e.block, 1u) << name;
+    }
+    EXPECT_EQ(e.unpacked, e.block == 0) << name;
+    if (e.unpacked) {
+      EXPECT_EQ(e.size, e.data.size()) << name;
+    }
+    first += e.block == 0;
     EXPECT_EQ(e.nameLength, e.name.size() + 1);
   }
+  EXPECT_EQ(first, 14u);
+  for (const wchar_t* name : {L"mainWnd.xml", L"res/mainWnd/bg1.png", L"res/mainWnd/logo.png"})
+    EXPECT_EQ(archive->Entries()[archive->Find(name)].block, 0u);
+  EXPECT_EQ(archive->Entries()[archive->Find(L"res/mainWnd/bg2.png")].block, 1u);
 }
 
 TEST(SkinArchiveBlocks, LaterBlockUnpacksOnDemandAndReleasedFilesComeBack) {
