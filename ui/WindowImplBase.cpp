@@ -198,6 +198,7 @@ LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 }
 
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
+  Utils::StartMark("native window");
   LONG style = GetStyle();
   ::SetWindowLongW(m_hWnd, GWL_STYLE, style);
   RECT rcClient;

@@ -221,7 +221,8 @@ def start_phases(c):
     qvgui.wait_for(lambda: "http library" in [n for _, n in phases()], 20, "the HTTP library set up")
     got = phases()
     names = [n for _, n in got]
-    expected = ["entry", "library search", "log file", "settings", "tracker", "language", "skin archive",
+    expected = ["entry", "library search", "log file", "settings", "tracker", "language", "native window",
+                "skin archive",
                 "skin markup", "fonts and window attributes", "skin built", "window ready", "show", "first paint",
                 "http library"]
     check(names[:len(expected)] == expected, "the start's phases in order (got %s)" % names)
