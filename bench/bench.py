@@ -177,6 +177,15 @@ class Bench:
             pass
         return values.get("VmHWM", 0.0), values.get("RssAnon", 0.0)
 
+    @staticmethod
+    def fresh_server():
+        """Nothing of a run may linger (the installer runs once per session), and a server started
+        without this display would show the windows elsewhere: the prefix's server is ended and
+        started again here, so every start finds one."""
+        subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["bash", os.path.join(src, "cmake", "wine-prefix.sh")], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
     def window_up(self, exe, title, settle=3.0):
         """Seconds from the start to a visible window named title, then its memory after settle seconds,
         and the phases the program marked itself (QV_START_TRACE: milliseconds since its creation)."""
@@ -205,11 +214,7 @@ class Bench:
             time.sleep(0.5)
             if proc.poll() is None:
                 proc.kill()
-            # Nothing of this run may linger (the installer runs once per session);
-            # the persistent server is started again, so every start finds one.
-            subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run(["bash", os.path.join(src, "cmake", "wine-prefix.sh")], stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+            self.fresh_server()
         if shown is None:
             raise SystemExit("%s showed no window" % exe)
         phases = []
@@ -227,6 +232,7 @@ class Bench:
                  "alternating rounds; memory 3 s later:" % self.args.rounds)
         mem = {}
         marks = {}
+        self.fresh_server()
 
         def run(exe, title, key):
             t, hwm, anon, phases = self.window_up(exe, title)
