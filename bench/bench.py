@@ -145,18 +145,20 @@ class Bench:
                     self.args.mib)
 
     # ---- start and memory -----------------------------------------------------
-    def wine_pid(self, exe_name, proc):
-        """The Linux process that runs exe_name under Wine (started by proc)."""
+    def wine_pid(self, exe, proc):
+        """The Linux process that runs exe under Wine (started by proc): its first argument is the
+        program's full path, so another copy of the program run from elsewhere (another worktree's
+        tests) is never taken for it."""
         for _ in range(200):
             for pid in os.listdir("/proc"):
                 if not pid.isdigit():
                     continue
                 try:
                     with open("/proc/%s/cmdline" % pid, "rb") as f:
-                        cmd = f.read().replace(b"\0", b" ").decode(errors="replace")
+                        argv0 = f.read().split(b"\0")[0].decode(errors="replace")
                 except OSError:
                     continue
-                if exe_name in cmd and "wine-run.sh" not in cmd and "start.exe" not in cmd:
+                if argv0 == exe:
                     return int(pid)
             if proc.poll() is not None:
                 return None
@@ -205,7 +207,7 @@ class Bench:
                     shown = time.monotonic() - t0
                     break
                 time.sleep(0.005)
-            pid = self.wine_pid(os.path.basename(exe), proc)
+            pid = self.wine_pid(exe, proc)
             time.sleep(settle)
             hwm, anon = self.memory(pid) if pid else (0.0, 0.0)
         finally:
@@ -286,7 +288,7 @@ class Bench:
                                      "-isenableapptelemetry=false", "-downloadurl=" + url,
                                      "-downloadtype=%d" % kind, "-instdir=" + winpath(folder)],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            pid = self.wine_pid("QuelvoxPipeline.exe", proc)
+            pid = self.wine_pid(os.path.join(self.bin, "QuelvoxPipeline.exe"), proc)
             hwm = anon = 0.0
             while proc.poll() is None and pid:
                 h, a = self.memory(pid)
