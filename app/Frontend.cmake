@@ -21,6 +21,10 @@ if(QV_WIN32)
   target_link_libraries(QuelvoxSetup PRIVATE qv_app qv_skin_res)
   # Release builds ship without symbols; the linker map (bench/exe_parts.py) shows what each part weighs.
   # -Xlinker hands the map's path over whole: -Wl, would split a build folder holding a comma.
+  # Sections at page boundaries in the file as well as in memory: Wine maps such a program's
+  # code and read-only data from the file; it reads one with 512-byte file alignment into
+  # private memory (1 MB more of the idle window's anonymous memory, for 23 KB of file).
+  target_link_options(QuelvoxSetup PRIVATE -Wl,--file-alignment,0x1000)
   target_link_options(QuelvoxSetup PRIVATE -municode $<$<CONFIG:MinSizeRel,Release>:-s>
                       "SHELL:-Xlinker \"-Map=${CMAKE_CURRENT_BINARY_DIR}/QuelvoxSetup.map\"")
   set_target_properties(QuelvoxSetup PROPERTIES OUTPUT_NAME QuelvoxSetup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
