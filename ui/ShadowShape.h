@@ -10,6 +10,7 @@ namespace SkinUI {
 
 struct RowSpan {
   int start = 0, end = 0;  // [start, end); empty when end <= start
+  bool operator==(const RowSpan& o) const { return start == o.start && end == o.end; }
 };
 
 struct ShadowParams {
@@ -18,6 +19,10 @@ struct ShadowParams {
   int darkness = 150;  // d
   int offsetX = 5, offsetY = 5;
   uint32_t colorRef = 0;  // red in the lowest byte
+  bool operator==(const ShadowParams& o) const {
+    return size == o.size && sharpness == o.sharpness && darkness == o.darkness && offsetX == o.offsetX &&
+           offsetY == o.offsetY && colorRef == o.colorRef;
+  }
 };
 
 // Premultiplied 0xAARRGGBB for the colour at alpha a.

@@ -93,6 +93,7 @@ LRESULT CALLBACK CWndShadow::ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
       if (self->m_Status & kEnabled) {
         if (wp == SIZE_MAXIMIZED || wp == SIZE_MINIMIZED) {
           ShowWindow(self->m_hWnd, SW_HIDE);
+          self->m_bDrawn = false;
           self->m_Status &= ~kVisible;
         } else if (self->m_Status & kParentVisible) {
           if (LOWORD(lp) > LOWORD(self->m_WndSize) || HIWORD(lp) > HIWORD(self->m_WndSize))
@@ -119,6 +120,7 @@ LRESULT CALLBACK CWndShadow::ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
       if (self->m_Status & kEnabled) {
         if (!wp) {
           ShowWindow(self->m_hWnd, SW_HIDE);
+          self->m_bDrawn = false;
           self->m_Status &= ~(kVisible | kParentVisible);
         } else {
           // The parent's style is not visible yet while it is being shown.
@@ -159,6 +161,7 @@ void CWndShadow::Show(HWND hParent) {
     Update(hParent);
   } else {
     ShowWindow(m_hWnd, SW_HIDE);
+    m_bDrawn = false;
   }
 }
 
@@ -212,10 +215,24 @@ void CWndShadow::Update(HWND hParent) {
     bw = w + 2 * m_nSize;
     bh = h + 2 * m_nSize;
     if (bw <= 0 || bh <= 0) return;
-    bits = SkinUI::ComputeShadow(WindowShapeRows(hParent, w, h), w, h, Params());
+    std::vector<SkinUI::RowSpan> rows = WindowShapeRows(hParent, w, h);
+    const SkinUI::ShadowParams params = Params();
     x = wr.left + m_nxOffset - m_nSize;
     y = wr.top + m_nyOffset - m_nSize;
+    // The window being activated or shown again redraws its shadow: when it
+    // is still shown with a picture of this same shape, it only moves (the
+    // picture takes about 10 ms to compute).
+    if (m_bDrawn && w == m_drawnWidth && params == m_drawnParams && rows == m_drawnRows) {
+      SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    bits = SkinUI::ComputeShadow(rows, w, h, params);
+    m_bDrawn = true;
+    m_drawnWidth = w;
+    m_drawnRows = std::move(rows);
+    m_drawnParams = params;
   } else {
+    m_bDrawn = false;
     bw = w + m_rcCorner.left + m_rcCorner.right;
     bh = h + m_rcCorner.top + m_rcCorner.bottom;
     x = wr.left - m_rcCorner.left;
@@ -239,7 +256,10 @@ void CWndShadow::Update(HWND hParent) {
       DeleteObject(hbm);
     }
   }
-  if (bits.empty()) return;
+  if (bits.empty()) {
+    m_bDrawn = false;
+    return;
+  }
   BITMAPINFO bmi = {};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = bw;
@@ -250,6 +270,7 @@ void CWndShadow::Update(HWND hParent) {
   HDC screen = GetDC(nullptr);
   HBITMAP hbm = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &pv, nullptr, 0);
   if (!hbm) {
+    m_bDrawn = false;
     ReleaseDC(nullptr, screen);
     return;
   }

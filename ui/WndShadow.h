@@ -56,6 +56,12 @@ class CWndShadow {
   BYTE m_Status = 0;
   LPARAM m_WndSize = 0;
   bool m_bUpdate = false;
+  // What the shown picture was computed from: while the shadow stays shown,
+  // a redraw with the same shape and settings only places it.
+  bool m_bDrawn = false;
+  int m_drawnWidth = 0;
+  std::vector<SkinUI::RowSpan> m_drawnRows;
+  SkinUI::ShadowParams m_drawnParams;
   std::wstring m_sImage;
   RECT m_rcCorner = {0, 0, 0, 0}, m_rcHoleOffset = {0, 0, 0, 0};
 };
