@@ -76,8 +76,7 @@ CMTCurlDownloader::~CMTCurlDownloader() {
   startThread_.reset();
   while (detached_.load() > 0) Sleep(20);
   ReleaseNodes();
-  digest_.Stop();  // before the file it reads goes
-  CloseFile(readBack_);
+  CloseReadBack();
 }
 
 template <class F>
@@ -140,6 +139,11 @@ void CMTCurlDownloader::SaveRecord() {
   DWORD written = 0;
   WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   CloseHandle(file);
+}
+
+void CMTCurlDownloader::CloseReadBack() {
+  digest_.Stop();  // it reads through this handle
+  CloseFile(readBack_);
 }
 
 bool CMTCurlDownloader::ReadBack(int64_t offset, size_t size, void* out) {
@@ -207,8 +211,7 @@ void CMTCurlDownloader::Start_Down() {
     start += size;
   }
   ReleaseNodes();
-  digest_.Stop();
-  CloseFile(readBack_);
+  CloseReadBack();
   std::vector<int32_t> next;
   const bool fileReady = PrepareRangeFile(next);
   std::vector<RangeDigest::Range> ranges;
@@ -250,8 +253,7 @@ void CMTCurlDownloader::Start_Down() {
   // launch below has let go.
   if (!StartDetached(L"DownloadFinish", [this]() { waitForFinishThreadFun(); })) {
     ReleaseNodes();
-    digest_.Stop();
-    CloseFile(readBack_);
+    CloseReadBack();
     Report(DL_CODE_FAIL, DL_FAIL_NO_THREAD, L"LibCurl");
     return;
   }
@@ -462,8 +464,7 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
     // The digest has followed the writes; what it could not see is read
     // back from the range file now.
     const std::string computed = digest_.Finish();
-    digest_.Stop();
-    CloseFile(readBack_);
+    CloseReadBack();
     std::wstring package = packagePath_;
     bool placed = MoveFileExW(RangeFilePath().c_str(), package.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
     DeleteRangeFiles();
@@ -495,8 +496,7 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
   }
   SaveRecord();
   ReleaseNodes();
-  digest_.Stop();
-  CloseFile(readBack_);
+  CloseReadBack();
   if (lastPercent_ == 0) DeleteRangeFiles();
   if (retried_) {
     lastPercent_ = 0;

@@ -85,6 +85,8 @@ class CMTCurlDownloader : public CDownloader {
   bool PrepareRangeFile(std::vector<int32_t>& next);
   void SaveRecord();
   bool ReadBack(int64_t offset, size_t size, void* out);
+  // Ends the digest's reading, then closes the handle it reads through.
+  void CloseReadBack();
   void PartEnded();
   void Report(int32_t code, double value, const std::wstring& text);
   bool Pause(unsigned ms);
