@@ -483,13 +483,24 @@ def non_ansi_folder(c):
         run.find_window()
         run.click_main("customeBtn")
         run.wait_log("PAGE", "1")
-        run.click_main("installDirEdit")
-        subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], env=c.machine.env())
         # A trailing backslash (the folder is joined with exactly one): xdotool
         # gives its spare key back after the last character, which could lose a
-        # last character typed through that key.
-        run.type_text(parent + "\\")
-        time.sleep(0.3)
+        # last character typed through that key. Letters the keyboard map lacks
+        # are typed through keys remapped for the moment, which under load now
+        # and then loses or doubles one: the box is read back through MSAA and
+        # typed again until it holds the folder (the typing is not under test).
+        msaa = qvgui.Msaa(c.machine, MSAA_PROBE)
+        typed = parent + "\\"
+        for attempt in range(3):
+            run.click_main("installDirEdit")
+            subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], env=c.machine.env())
+            run.type_text(typed)
+            time.sleep(0.3)
+            _, kids = msaa.tree("Sonavex")
+            held = [k["value"] for k in kids if k["role"] == qvgui.ROLE_TEXT]
+            if held == [typed]:
+                break
+            print("note: %s: the folder box held %r, typed again" % (lang, held), flush=True)
         c.shot(run, "custom-" + tag)
         run.click_main("customeInstallBtn")
         run.wait_log("PAGE", "3", 120)
