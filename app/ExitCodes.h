@@ -19,6 +19,7 @@ enum ExitCode : int {
   kExitPackageRefused = 21,    // the package failed its check before it ran
   kExitPackageFailed = 30,     // the package reported a failure
   kExitUninstallFailed = 31,   // the old version's uninstaller failed
+  kExitNoSystemLibrary = 40,   // a system library or function the installer loads at first use is missing
 };
 
 // The short English meaning of a code ("installed", "download failed"),
@@ -47,6 +48,8 @@ inline const char* ExitCodeMeaning(int code) {
       return "package failed";
     case kExitUninstallFailed:
       return "old version's uninstall failed";
+    case kExitNoSystemLibrary:
+      return "system library missing";
     default:
       return "unknown";
   }

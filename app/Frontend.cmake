@@ -17,8 +17,11 @@ if(QV_WIN32)
               InstallSession.cpp UnattendedInstall.cpp ConsoleOutput.cpp)
   target_link_libraries(qv_app PUBLIC qv_app_env qv_app_ui qv_ui qv_controller qv_pipeline_options qv_settings qv_report_hooks
                         qv_telemetry qv_transfer_setup qv_curl ole32 comctl32)
-  add_executable(QuelvoxSetup WIN32 main.cpp TerminateHandler.cpp LibraryFailures.cpp res/QuelvoxSetup.rc)
+  add_executable(QuelvoxSetup WIN32 main.cpp TerminateHandler.cpp LibraryFailures.cpp DelayLoadHooks.cpp
+                              res/QuelvoxSetup.rc)
   target_link_libraries(QuelvoxSetup PRIVATE qv_app qv_skin_res)
+  # The system libraries the first paint does not need load at their first use.
+  qv_delay_load(QuelvoxSetup ${CMAKE_CURRENT_SOURCE_DIR}/delay_loaded.txt)
   # Release builds ship without symbols; the linker map (bench/exe_parts.py) shows what each part weighs.
   # -Xlinker hands the map's path over whole: -Wl, would split a build folder holding a comma.
   # Sections at page boundaries in the file as well as in memory: Wine maps such a program's

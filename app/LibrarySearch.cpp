@@ -6,7 +6,17 @@
 
 namespace App {
 
-void HardenLibrarySearch() {
+namespace {
+
+// Loads system\name by full path; a library the system lacks is skipped.
+void LoadFromSystemFolder(const std::wstring& system, const std::wstring& name) {
+  std::wstring path = system + L"\\" + name;
+  ::LoadLibraryW(path.c_str());
+}
+
+}  // namespace
+
+void HardenLibrarySearch(const wchar_t* const* loadedAtFirstUse, size_t count) {
   typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
   bool systemOnly = false;
   if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
@@ -25,10 +35,12 @@ void HardenLibrarySearch() {
   UINT n = GetSystemDirectoryW(system, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return;
   for (const wchar_t* name : {L"version.dll", L"ws2_32.dll", L"sxs.dll", L"dwmapi.dll", L"msimg32.dll", L"d3d8.dll",
-                              L"ieframe.dll", L"ws2help.dll", L"WindowsCodecs.dll"}) {
-    std::wstring path = std::wstring(system) + L"\\" + name;
-    LoadLibraryW(path.c_str());
-  }
+                              L"ieframe.dll", L"ws2help.dll", L"WindowsCodecs.dll"})
+    LoadFromSystemFolder(system, name);
+  // The libraries the program loads at the first call of one of their
+  // functions are loaded by name then: loaded now from the system folder,
+  // that name finds this copy, never one beside the installer.
+  for (size_t i = 0; i < count; ++i) LoadFromSystemFolder(system, loadedAtFirstUse[i]);
 }
 
 }  // namespace App

@@ -22,6 +22,7 @@
 #include "app/RunMode.h"
 #include "app/RunOptions.h"
 #include "app/UnattendedInstall.h"
+#include "DelayLoadedLibraries.h"  // made by the build
 #include "telemetry/tracker/Tracker.h"
 #include "ui/WndShadow.h"
 #include "utils/DebugPrint.h"
@@ -77,7 +78,7 @@ void OpenLog(const App::RunOptions& options, const std::vector<std::wstring>& to
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   Utils::StartMark("entry");
   Utils::LogFileScope logScope;  // written out when the run ends
-  App::HardenLibrarySearch();
+  App::HardenLibrarySearch(kDelayLoadedLibraries, sizeof(kDelayLoadedLibraries) / sizeof(kDelayLoadedLibraries[0]));
   Utils::StartMark("library search");
   SetUnhandledExceptionFilter(CrashFilter);
 

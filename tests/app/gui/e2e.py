@@ -202,10 +202,18 @@ def _wine_pid(exe):
     return None
 
 
+# Loaded at their first use (app/delay_loaded.txt) and not by the start up
+# to the first paint: certificates and trust, the system URL service,
+# accessibility.
+LATE_LIBRARIES = ("crypt32.dll", "bcrypt.dll", "wintrust.dll", "urlmon.dll", "oleacc.dll")
+
+
 def start_phases(c):
     # QV_START_TRACE: the start writes its phases in order; the HTTP library
-    # is set up only after the first paint, and the libraries the system
-    # folder serves anyway are not preloaded.
+    # is set up only after the first paint, the libraries the system folder
+    # serves anyway are not preloaded, and each library loaded at its first
+    # use marks its load ("load ws2_32.dll"): none before the library search
+    # is restricted to the system folder, the late ones not before the paint.
     c.download_server()
     trace = os.path.join(c.work, "start.txt")
     os.environ["QV_START_TRACE"] = win_path(trace)
@@ -219,8 +227,14 @@ def start_phases(c):
         return [(float(ms), name) for ms, name in rows]
 
     qvgui.wait_for(lambda: "http library" in [n for _, n in phases()], 20, "the HTTP library set up")
-    got = phases()
+    marks = phases()
+    got = [(ms, n) for ms, n in marks if not n.startswith("load ")]
     names = [n for _, n in got]
+    order = [n for _, n in marks]
+    loads_before = lambda phase: [n[5:] for n in order[:order.index(phase)] if n.startswith("load ")]
+    check(loads_before("library search") == [], "nothing loaded at first use before the library search (%s)" % order)
+    early = [dll for dll in loads_before("first paint") if dll in LATE_LIBRARIES]
+    check(early == [], "no certificate, trust, URL-service or accessibility library before the first paint (%s)" % early)
     expected = ["entry", "library search", "log file", "settings", "tracker", "language", "native window",
                 "skin archive",
                 "skin markup", "fonts and window attributes", "skin built", "window ready", "show", "first paint",
@@ -232,13 +246,20 @@ def start_phases(c):
     check(pid is not None, "the installer's Wine process found")
     with open("/proc/%d/maps" % pid) as f:
         maps = f.read().lower()
-    for dll in ("d3d8.dll", "wined3d.dll", "ieframe.dll", "windowscodecs.dll"):
+    for dll in ("d3d8.dll", "wined3d.dll", "ieframe.dll", "windowscodecs.dll") + LATE_LIBRARIES:
         check(dll not in maps, "%s not loaded" % dll)
     check("secur32.dll" in maps, "the HTTP library's security packages loaded after the paint")
     run.click_main("defaultInstallBtn")
     run.wait_log("PAGE", "2", 20)
     run.wait_log("PAGE", "3", 120)
     check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "the installation runs with the later set-up")
+    # The installation bound them at their first use: sockets for the
+    # download, the package's signature check.
+    loaded = [n[5:] for _, n in phases() if n.startswith("load ")]
+    with open("/proc/%d/maps" % pid) as f:
+        maps = f.read().lower()
+    for dll in ("ws2_32.dll", "wintrust.dll", "crypt32.dll"):
+        check(dll in loaded and dll in maps, "%s loaded at its first use (loads: %s)" % (dll, loaded))
 
 
 def download_failure_retry(c, *switches):
