@@ -39,12 +39,18 @@ void CloseFile(HANDLE& file) {
   file = INVALID_HANDLE_VALUE;
 }
 
+// Each handle is used by one thread at a time, so its file pointer is
+// positioned and the transfer made without an offset of its own: a read or
+// write with an OVERLAPPED offset costs about twice as much under Wine.
+bool SeekTo(HANDLE file, int64_t offset) {
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+}
+
 bool WriteAt(HANDLE file, int64_t offset, const void* data, DWORD size, DWORD& written) {
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   written = 0;
-  return WriteFile(file, data, size, &written, &at) != FALSE;
+  return SeekTo(file, offset) && WriteFile(file, data, size, &written, nullptr) != FALSE;
 }
 
 std::string ReadWhole(const std::wstring& path) {
@@ -147,11 +153,9 @@ void CMTCurlDownloader::CloseReadBack() {
 }
 
 bool CMTCurlDownloader::ReadBack(int64_t offset, size_t size, void* out) {
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD n = 0;
-  return readBack_ != INVALID_HANDLE_VALUE && ReadFile(readBack_, out, static_cast<DWORD>(size), &n, &at) && n == size;
+  return readBack_ != INVALID_HANDLE_VALUE && SeekTo(readBack_, offset) &&
+         ReadFile(readBack_, out, static_cast<DWORD>(size), &n, nullptr) && n == size;
 }
 
 void CMTCurlDownloader::PartEnded() {

@@ -11,17 +11,22 @@ namespace {
 // the compiler keeps the state in registers.
 inline uint32_t Rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
+// In each step the message word and the constant are added to `a` before
+// the round function, which needs `b`, the value the previous step has just
+// made: the longest chain of dependent operations per step stays short.
 inline void StepF(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
-  a = b + Rotl(a + (d ^ (b & (c ^ d))) + m + k, s);
+  a = b + Rotl((a + m + k) + (d ^ (b & (c ^ d))), s);
 }
+// (b & d) | (c & ~d), as a sum of its two disjoint halves: the half without
+// `b` is ready before `b` is.
 inline void StepG(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
-  a = b + Rotl(a + (c ^ (d & (b ^ c))) + m + k, s);
+  a = b + Rotl(((a + m + k) + (c & ~d)) + (b & d), s);
 }
 inline void StepH(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
-  a = b + Rotl(a + (b ^ c ^ d) + m + k, s);
+  a = b + Rotl((a + m + k) + (b ^ (c ^ d)), s);
 }
 inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t m, uint32_t k, int s) {
-  a = b + Rotl(a + (c ^ (b | ~d)) + m + k, s);
+  a = b + Rotl((a + m + k) + (c ^ (b | ~d)), s);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ void RangeDigest::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
-  room_.notify_all();
+  idle_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -67,14 +67,14 @@ void RangeDigest::Written(size_t index, int64_t offset, const void* data, size_t
   }
   // In flight: the next bytes of the digest, gathered into blocks of
   // kBlockBytes so that the thread is woken once a block, not once a
-  // network read. A writer waits only while every block is full (the
-  // thread hashes faster than any network delivers).
+  // network read. A writer never waits for the digest: while every block
+  // is full (the thread is reading back what another range wrote, or the
+  // network outruns it for a moment) the bytes stay where they are, in the
+  // file, and are read back when the digest gets there.
   Block* fill = Filling();
   if (fill && !fill->bytes.empty() && fill->bytes.size() + size > kBlockBytes) Publish();
-  room_.wait(hold, [&] { return stop_ || queued_ < kQueueBlocks; });
-  // While it waited, the thread may have read these bytes back from the file.
-  if (stop_ || failed_ || offset != streamEnd_) return;
   fill = Filling();
+  if (!fill) return;
   if (fill->bytes.empty()) {
     if (fill->bytes.capacity() < kBlockBytes) fill->bytes.reserve(kBlockBytes);
     fill->offset = offset;
@@ -106,7 +106,7 @@ void RangeDigest::Work() {
       block.bytes.clear();  // keeps its room for the next fill
       head_ = (head_ + 1) % kQueueBlocks;
       --queued_;
-      room_.notify_all();
+      idle_.notify_all();
       continue;
     }
     // Nothing in flight and nothing being gathered: what lies in the file
@@ -119,8 +119,8 @@ void RangeDigest::Work() {
     const int64_t until =
         (gathering || failed_ || at == ranges_.size()) ? position_ : std::min(ranges_[at].written, ranges_[at].end);
     if (until > position_) {
-      // The stream goes on after these bytes: a writer that was waiting for
-      // room with bytes now read back must not gather them a second time.
+      // The stream goes on after these bytes: what the range's writer adds
+      // meanwhile is gathered behind them.
       streamEnd_ = until;
       busy_ = true;
       hold.unlock();
@@ -141,18 +141,18 @@ void RangeDigest::Work() {
       continue;
     }
     busy_ = false;
-    room_.notify_all();
+    idle_.notify_all();
     wake_.wait(hold);
   }
   busy_ = false;
-  room_.notify_all();
+  idle_.notify_all();
 }
 
 void RangeDigest::Settle(std::unique_lock<std::mutex>& hold) {
   if (!worker_.joinable()) return;
   Publish();  // what is being gathered goes to the thread now
   wake_.notify_one();
-  room_.wait(hold, [&] {
+  idle_.wait(hold, [&] {
     if (stop_ || busy_ || queued_ > 0) return stop_;
     // Idle, but a writer may have added bytes to read back since it looked.
     const size_t at = RangeAt(position_);

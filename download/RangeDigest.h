@@ -4,10 +4,11 @@
 //
 // The digest runs along the file from byte 0. The writer at that point
 // hands over a copy of the bytes it has just written (in flight: gathered
-// into a few large blocks; the writer waits only while all are full);
-// bytes that a writer further on wrote before the digest reached them are
-// read back from the file once, when the digest gets there. Pure logic: the
-// file is read through a callable.
+// into a few large blocks; while all are full, nothing is handed over);
+// bytes that the digest did not get in flight, those a writer further on
+// wrote before the digest reached them among them, are read back from the
+// file once, when the digest gets there. Writers never wait for it. Pure
+// logic: the file is read through a callable.
 #pragma once
 
 #include <condition_variable>
@@ -82,7 +83,7 @@ class RangeDigest {
 
   std::mutex lock_;
   std::condition_variable wake_;  // the hashing thread: new bytes, or stop
-  std::condition_variable room_;  // writers: queue space; Settle: the thread idle
+  std::condition_variable idle_;  // Settle: the thread has done what it could
   std::vector<Range> ranges_;
   ReadBack read_;
   Utils::Md5 md5_;             // touched by the hashing thread alone while busy_

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -170,7 +171,7 @@ struct RangeFile {
 }  // namespace
 
 TEST(RangeDigest, TwoWritersAtOnceGiveTheDigestOfTheWholeFile) {
-  // Larger than the blocks in flight, so that writers also wait for room.
+  // Larger than the blocks in flight, so that some bytes are also read back.
   const size_t size = 9 * 1024 * 1024 + 7;
   const int64_t half = int64_t(size / 2);
   for (size_t chunk : {size_t(1000), size_t(65536), size_t(524288)}) {
@@ -200,6 +201,36 @@ TEST(RangeDigest, ResumedBytesAreReadBackOnceAndFirstRangeInFlight) {
   EXPECT_GT(file.reads, readsAfterReset);
   file.Write(digest, 1, half + 5000, int64_t(size), 4096);  // in flight again
   EXPECT_EQ(digest.Covered(), int64_t(size));
+  EXPECT_EQ(digest.Finish(), Md5Of(file.bytes));
+}
+
+TEST(RangeDigest, AWriterNeverWaitsWhileTheDigestReadsBack) {
+  // The first range ends while the digest still has to read back what the
+  // second wrote meanwhile; the second range's writer goes on meanwhile
+  // with more than all the blocks in flight hold, and must not be held up.
+  const size_t size = 64 * 1024 + 3 * 1024 * 1024;
+  const int64_t half = 64 * 1024;
+  RangeFile file(size);
+  std::promise<void> reading, gate;
+  std::shared_future<void> open = gate.get_future().share();
+  bool first = true;
+  RangeDigest::ReadBack read = file.Reader();
+  RangeDigest digest;
+  digest.Reset({{0, half, 0}, {half, int64_t(size), half}}, [&](int64_t offset, size_t n, void* out) {
+    if (first) {
+      first = false;
+      reading.set_value();
+      open.wait();
+    }
+    return read(offset, n, out);
+  });
+  file.Write(digest, 1, half, half + 1000, 1000);  // ahead of the digest
+  file.Write(digest, 0, 0, half, 4096);            // in flight; then the digest reads those 1000 bytes back
+  ASSERT_EQ(reading.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto rest = std::async(std::launch::async, [&] { file.Write(digest, 1, half + 1000, int64_t(size), 16384); });
+  EXPECT_EQ(rest.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the writer waited for the digest";
+  gate.set_value();
+  rest.wait();
   EXPECT_EQ(digest.Finish(), Md5Of(file.bytes));
 }
 
