@@ -313,7 +313,9 @@ void FilesHolding(const std::wstring& folder, const std::string& needle, std::ve
     if (name == L"." || name == L"..") continue;
     std::wstring path = folder + L"\\" + name;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      FilesHolding(path, needle, found);
+      // Links are not followed: the profile's shell folders under Wine link
+      // to the Unix home, whose whole tree would be read.
+      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) FilesHolding(path, needle, found);
     } else if (entry.nFileSizeHigh == 0 && entry.nFileSizeLow < (8u << 20)) {
       std::string bytes = ReadBytes(path, entry.nFileSizeLow);
       if (bytes.find(needle) != std::string::npos || bytes.find(utf16) != std::string::npos) found->push_back(path);
