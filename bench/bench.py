@@ -185,8 +185,44 @@ class Bench:
         without this display would show the windows elsewhere: the prefix's server is ended and
         started again here, so every start finds one."""
         subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # -k returns before the server has gone; a socket still there would keep the prefix script from
+        # starting a new one, and the measured program would then boot the prefix itself.
+        subprocess.run(["wineserver", "-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["bash", os.path.join(src, "cmake", "wine-prefix.sh")], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+        Bench.settle()
+
+    @staticmethod
+    def settle(quiet=0.02, limit=10.0):
+        """Waits until the services a new Wine server starts (device drivers, plug and play, the
+        desktop) have done their start, so that no run shares the CPU with them: until Wine's
+        processes use less than `quiet` of a CPU over 200 ms."""
+        tick = os.sysconf("SC_CLK_TCK")
+
+        def wine_cpu():
+            total = 0
+            for pid in os.listdir("/proc"):
+                if not pid.isdigit():
+                    continue
+                try:
+                    with open("/proc/%s/stat" % pid) as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                    with open("/proc/%s/cmdline" % pid, "rb") as f:
+                        argv0 = f.read().split(b"\0")[0].decode(errors="replace").lower()
+                except OSError:
+                    continue
+                if "wine" in argv0 or argv0.endswith(".exe") or argv0.startswith("c:\\"):
+                    total += int(fields[11]) + int(fields[12])  # utime + stime
+            return total / tick
+
+        deadline = time.monotonic() + limit
+        before = wine_cpu()
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            now = wine_cpu()
+            if now - before < quiet * 0.2:
+                return
+            before = now
 
     def window_up(self, exe, title, settle=3.0):
         """Seconds from the start to a visible window named title, then its memory after settle seconds,
