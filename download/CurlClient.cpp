@@ -65,13 +65,16 @@ void CurlClient::CatchUpDigest(const std::wstring& partPath, int64_t bytes) {
   const int64_t length = static_cast<int64_t>(length_);
   if (hashedLength_ == length && hashing_.Covered() == bytes) return;  // the bytes on disk are the bytes hashed
   hashedLength_ = length;
-  hashing_.Reset({RangeDigest::Range{0, length, bytes}}, [partPath](int64_t offset, size_t size, void* out) {
-    FILE* file = Utils::OpenFile(partPath, L"rb");
-    if (!file) return false;
-    bool ok = _fseeki64(file, offset, SEEK_SET) == 0 && std::fread(out, 1, size, file) == size;
-    std::fclose(file);
-    return ok;
-  });
+  hashing_.Reset(
+      {RangeDigest::Range{0, length, bytes}},
+      [partPath](int64_t offset, size_t size, void* out) {
+        FILE* file = Utils::OpenFile(partPath, L"rb");
+        if (!file) return false;
+        bool ok = _fseeki64(file, offset, SEEK_SET) == 0 && std::fread(out, 1, size, file) == size;
+        std::fclose(file);
+        return ok;
+      },
+      RangeDigest::Handover::kBuffered);  // the writer's bytes pass through its stdio buffer
 }
 
 std::wstring CurlClient::GetFilePath(bool part) const { return part ? targetPath_ + L".part" : targetPath_; }

@@ -14,15 +14,16 @@ void RangeDigest::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
-  idle_.notify_all();
+  room_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
-void RangeDigest::Reset(const std::vector<Range>& ranges, ReadBack read) {
+void RangeDigest::Reset(const std::vector<Range>& ranges, ReadBack read, Handover handover) {
   Stop();
   std::unique_lock<std::mutex> hold(lock_);
   ranges_ = ranges;
   read_ = std::move(read);
+  handover_ = handover;
   md5_ = Utils::Md5();
   for (Block& block : queue_) block.bytes.clear();
   head_ = queued_ = 0;
@@ -55,6 +56,13 @@ void RangeDigest::Publish() {
 void RangeDigest::Written(size_t index, int64_t offset, const void* data, size_t size) {
   std::unique_lock<std::mutex> hold(lock_);
   if (index >= ranges_.size() || size == 0) return;
+  if (handover_ == Handover::kBuffered && offset == streamEnd_) {
+    // These bytes may not be in the file yet: room first, and only then
+    // are they counted as written (the thread reads back written bytes).
+    Block* fill = Filling();
+    if (fill && !fill->bytes.empty() && fill->bytes.size() + size > kBlockBytes) Publish();
+    room_.wait(hold, [&] { return stop_ || queued_ < kQueueBlocks; });
+  }
   Range& range = ranges_[index];
   range.written = std::max(range.written, offset + static_cast<int64_t>(size));
   if (range.written > range.end) failed_ = true;  // more than the range holds: no digest of the file
@@ -67,10 +75,11 @@ void RangeDigest::Written(size_t index, int64_t offset, const void* data, size_t
   }
   // In flight: the next bytes of the digest, gathered into blocks of
   // kBlockBytes so that the thread is woken once a block, not once a
-  // network read. A writer never waits for the digest: while every block
-  // is full (the thread is reading back what another range wrote, or the
-  // network outruns it for a moment) the bytes stay where they are, in the
-  // file, and are read back when the digest gets there.
+  // network read. A writer of bytes in the file never waits for the
+  // digest: while every block is full (the thread is reading back what
+  // another range wrote, or the network outruns it for a moment) the bytes
+  // stay where they are, in the file, and are read back when the digest
+  // gets there.
   Block* fill = Filling();
   if (fill && !fill->bytes.empty() && fill->bytes.size() + size > kBlockBytes) Publish();
   fill = Filling();
@@ -106,7 +115,7 @@ void RangeDigest::Work() {
       block.bytes.clear();  // keeps its room for the next fill
       head_ = (head_ + 1) % kQueueBlocks;
       --queued_;
-      idle_.notify_all();
+      room_.notify_all();
       continue;
     }
     // Nothing in flight and nothing being gathered: what lies in the file
@@ -141,18 +150,18 @@ void RangeDigest::Work() {
       continue;
     }
     busy_ = false;
-    idle_.notify_all();
+    room_.notify_all();
     wake_.wait(hold);
   }
   busy_ = false;
-  idle_.notify_all();
+  room_.notify_all();
 }
 
 void RangeDigest::Settle(std::unique_lock<std::mutex>& hold) {
   if (!worker_.joinable()) return;
   Publish();  // what is being gathered goes to the thread now
   wake_.notify_one();
-  idle_.wait(hold, [&] {
+  room_.wait(hold, [&] {
     if (stop_ || busy_ || queued_ > 0) return stop_;
     // Idle, but a writer may have added bytes to read back since it looked.
     const size_t at = RangeAt(position_);

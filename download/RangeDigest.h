@@ -7,8 +7,9 @@
 // into a few large blocks; while all are full, nothing is handed over);
 // bytes that the digest did not get in flight, those a writer further on
 // wrote before the digest reached them among them, are read back from the
-// file once, when the digest gets there. Writers never wait for it. Pure
-// logic: the file is read through a callable.
+// file once, when the digest gets there. Writers whose bytes are in the
+// file at once never wait for it. Pure logic: the file is read through a
+// callable.
 #pragma once
 
 #include <condition_variable>
@@ -37,10 +38,17 @@ class RangeDigest {
   RangeDigest(const RangeDigest&) = delete;
   RangeDigest& operator=(const RangeDigest&) = delete;
 
+  // How writers hand over their bytes. kInFile: the bytes are in the file
+  // when Written() is called, so those the blocks have no room for are read
+  // back later and no writer ever waits. kBuffered: a writer's own buffer
+  // may still hold them, so every byte goes through the blocks and a writer
+  // waits for room (only what the file held at Reset is read back).
+  enum class Handover { kInFile, kBuffered };
+
   // A new run: the ranges in file order, each with the bytes already in the
   // file. Those are read back before it returns, as far as they join up
   // from byte 0.
-  void Reset(const std::vector<Range>& ranges, ReadBack read);
+  void Reset(const std::vector<Range>& ranges, ReadBack read, Handover handover = Handover::kInFile);
 
   // Range `index` has written `size` bytes at `offset` (its written end).
   // Called by that range's writer after the bytes are in the file. Bytes
@@ -83,9 +91,10 @@ class RangeDigest {
 
   std::mutex lock_;
   std::condition_variable wake_;  // the hashing thread: new bytes, or stop
-  std::condition_variable idle_;  // Settle: the thread has done what it could
+  std::condition_variable room_;  // buffered writers: queue space; Settle: the thread idle
   std::vector<Range> ranges_;
   ReadBack read_;
+  Handover handover_ = Handover::kInFile;
   Utils::Md5 md5_;             // touched by the hashing thread alone while busy_
   Block queue_[kQueueBlocks];  // a ring, contiguous from position_ on; blocks keep their room
   size_t head_ = 0;            // the block being hashed or next to be

@@ -234,6 +234,22 @@ TEST(RangeDigest, AWriterNeverWaitsWhileTheDigestReadsBack) {
   EXPECT_EQ(digest.Finish(), Md5Of(file.bytes));
 }
 
+TEST(RangeDigest, BytesStillInTheWritersBufferAreNeverReadBack) {
+  // A single writer through a stdio buffer: its bytes reach the file only
+  // later (here never), however far it runs ahead of the digest.
+  const size_t size = 6 * 1024 * 1024 + 5;
+  RangeFile file(size);
+  std::memset(&file.present[0], 1, 70000);  // an earlier attempt's bytes, on disk
+  RangeDigest digest;
+  digest.Reset({{0, int64_t(size), 70000}}, file.Reader(), RangeDigest::Handover::kBuffered);
+  for (int64_t at = 70000; at < int64_t(size);) {
+    size_t n = size_t(std::min<int64_t>(3000, int64_t(size) - at));
+    digest.Written(0, at, file.bytes.data() + at, n);
+    at += int64_t(n);
+  }
+  EXPECT_EQ(digest.Finish(), Md5Of(file.bytes));
+}
+
 TEST(RangeDigest, IncompleteFileOrFailedReadGivesNoDigest) {
   const size_t size = 200000;
   RangeFile file(size);
