@@ -56,33 +56,35 @@ void RangeDigest::Publish() {
 void RangeDigest::Written(size_t index, int64_t offset, const void* data, size_t size) {
   std::unique_lock<std::mutex> hold(lock_);
   if (index >= ranges_.size() || size == 0) return;
-  if (handover_ == Handover::kBuffered && offset == streamEnd_) {
-    // These bytes may not be in the file yet: room first, and only then
-    // are they counted as written (the thread reads back written bytes).
+  // The digest's next bytes go in flight: gathered into blocks of
+  // kBlockBytes, so that the thread is woken once a block, not once a
+  // network read.
+  bool next = offset == streamEnd_;
+  if (next) {
     Block* fill = Filling();
     if (fill && !fill->bytes.empty() && fill->bytes.size() + size > kBlockBytes) Publish();
-    room_.wait(hold, [&] { return stop_ || queued_ < kQueueBlocks; });
+    // Bytes that may not be in the file yet wait for room, and count as
+    // written only then (the thread reads back written bytes).
+    if (handover_ == Handover::kBuffered) {
+      room_.wait(hold, [&] { return stop_ || queued_ < kQueueBlocks; });
+      next = offset == streamEnd_;
+    }
   }
   Range& range = ranges_[index];
   range.written = std::max(range.written, offset + static_cast<int64_t>(size));
   if (range.written > range.end) failed_ = true;  // more than the range holds: no digest of the file
   if (failed_ || stop_) return;
-  if (offset != streamEnd_) {
+  if (!next) {
     // Ahead of the digest: read back when it gets here; woken only when it
     // idles in this very range with nothing in flight.
     if (!busy_ && queued_ == 0 && RangeAt(position_) == index && Filling()->bytes.empty()) wake_.notify_one();
     return;
   }
-  // In flight: the next bytes of the digest, gathered into blocks of
-  // kBlockBytes so that the thread is woken once a block, not once a
-  // network read. A writer of bytes in the file never waits for the
-  // digest: while every block is full (the thread is reading back what
-  // another range wrote, or the network outruns it for a moment) the bytes
-  // stay where they are, in the file, and are read back when the digest
-  // gets there.
+  // A writer of bytes in the file never waits for the digest: while every
+  // block is full (the thread is reading back what another range wrote, or
+  // the network outruns it for a moment) the bytes stay where they are, in
+  // the file, and are read back when the digest gets there.
   Block* fill = Filling();
-  if (fill && !fill->bytes.empty() && fill->bytes.size() + size > kBlockBytes) Publish();
-  fill = Filling();
   if (!fill) return;
   if (fill->bytes.empty()) {
     if (fill->bytes.capacity() < kBlockBytes) fill->bytes.reserve(kBlockBytes);

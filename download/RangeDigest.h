@@ -1,6 +1,6 @@
 // MD5 of a file that one or several writers fill at once, each its own byte
 // range from the range's start upwards, computed on a thread of its own so
-// that no writer waits for the digest.
+// that writers do not wait for the hashing.
 //
 // The digest runs along the file from byte 0. The writer at that point
 // hands over a copy of the bytes it has just written (in flight: gathered
