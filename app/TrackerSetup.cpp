@@ -16,7 +16,7 @@ void StartTracking(const InstallerSettings& s, const std::string& serverUrl) {
   config.dlAppVersion = Utils::ToNarrow(s.m_DlAppVersion, CP_UTF8);
   config.edition = 0;
   if (!serverUrl.empty()) config.serverUrl = serverUrl;
-  orvan::telemetry::StartTracker(config);
+  orvan::telemetry::StartTrackerInBackground(config);
 }
 
 }  // namespace App

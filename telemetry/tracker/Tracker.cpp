@@ -1,6 +1,7 @@
 #include "telemetry/tracker/Tracker.h"
 
 #include <mutex>
+#include <thread>
 
 #include "telemetry/tracker/TelemetryTrackerWrapper.h"
 
@@ -10,12 +11,37 @@ namespace telemetry {
 namespace {
 std::mutex g_holderLock;
 std::shared_ptr<TelemetryTracker> g_tracker;
-}  // namespace
+// A start begun in the background. A process that ends without stopping the
+// tracker lets it go rather than ending in std::terminate.
+struct StartThread {
+  std::thread thread;
+  ~StartThread() {
+    if (thread.joinable()) thread.detach();
+  }
+};
+std::mutex g_startLock;  // guards g_start
+StartThread g_start;
 
-void StartTracker(const TrackerConfig& config) {
+// Waits for a start begun in the background (not on that start's own thread).
+void WaitForStart() {
+  std::lock_guard<std::mutex> guard(g_startLock);
+  std::thread& t = g_start.thread;
+  if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+}
+
+void Release() {
+  std::shared_ptr<TelemetryTracker> old;
+  {
+    std::lock_guard<std::mutex> guard(g_holderLock);
+    old.swap(g_tracker);
+  }
+  old.reset();  // the implementation's destructor runs the shutdown sequence
+}
+
+void Install(const TrackerConfig& config) {
   // The earlier tracker is shut down before the new one starts, so its
   // shutdown cannot destroy the core the new one runs on.
-  StopTracker();
+  Release();
   std::unique_ptr<TelemetryTrackerImpl> impl(new TelemetryTrackerImpl(config));
   try {
     impl->init();
@@ -26,16 +52,31 @@ void StartTracker(const TrackerConfig& config) {
   g_tracker = wrapper;
 }
 
+}  // namespace
+
+void StartTracker(const TrackerConfig& config) {
+  WaitForStart();
+  Install(config);
+}
+
+void StartTrackerInBackground(const TrackerConfig& config) {
+  WaitForStart();
+  std::lock_guard<std::mutex> guard(g_startLock);
+  g_start.thread = std::thread([config] {
+    try {
+      Install(config);
+    } catch (...) {  // out of memory: the run goes on untracked
+    }
+  });
+}
+
 void StopTracker() {
-  std::shared_ptr<TelemetryTracker> old;
-  {
-    std::lock_guard<std::mutex> guard(g_holderLock);
-    old.swap(g_tracker);
-  }
-  old.reset();  // the implementation's destructor runs the shutdown sequence
+  WaitForStart();
+  Release();
 }
 
 std::shared_ptr<TelemetryTracker> GetTracker() {
+  WaitForStart();
   std::lock_guard<std::mutex> guard(g_holderLock);
   return g_tracker;
 }

@@ -27,6 +27,10 @@ namespace telemetry {
 // Builds and installs the tracker (replacing an earlier one). A failed start
 // is contained: the tracker is installed all the same and stages nothing.
 void StartTracker(const TrackerConfig& config);
+// The same start on a thread of its own: it reads and writes the identity
+// files and asks the system for its version and screen, which a window need
+// not wait for. GetTracker, StopTracker and a new start wait for it to end.
+void StartTrackerInBackground(const TrackerConfig& config);
 // Releases the tracker; its shutdown saves the identity, flushes what is
 // pending and stages undelivered records for the next run.
 void StopTracker();

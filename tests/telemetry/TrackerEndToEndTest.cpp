@@ -153,6 +153,21 @@ TEST_F(TrackerEndToEnd, EventsArriveWithSuperPropertiesAndIdentity) {
   EXPECT_EQ(ReadLines(log), std::vector<std::string>{"kept"});
 }
 
+// The installer starts its tracker in the background: the first report and
+// the stop wait for that start, whichever comes first.
+TEST_F(TrackerEndToEnd, ABackgroundStartIsWaitedForByTheFirstReportAndByTheStop) {
+  StartTrackerInBackground(Config());
+  SendInstallerEvents("安装成功");
+  StopTracker();
+  EXPECT_EQ(c.Records().size(), 3u);
+
+  DeleteFileW(Identity().c_str());
+  StartTrackerInBackground(Config());
+  StopTracker();
+  EXPECT_EQ(IniValue(Identity(), "Base", "DistinctId").size(), 36u);
+  EXPECT_FALSE(GetTracker());
+}
+
 TEST_F(TrackerEndToEnd, FailedCallsStageNothing) {
   StartTracker(Config());
   auto tracker = GetTracker();
