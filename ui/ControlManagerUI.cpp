@@ -140,7 +140,10 @@ bool CControlManagerUI::AttachRoot(CControlUI* root) {
   root->SetManager(this, nullptr, false);
   root->ForEachControl([](CControlUI* c) { c->Init(); });
   BuildNameIndex();
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  if (m_hWnd) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_bWholeInvalid = true;
+  }
   return true;
 }
 
@@ -568,13 +571,19 @@ std::vector<COptionUI*> CControlManagerUI::GetOptionGroup(const std::wstring& g)
   return it == m_optionGroups.end() ? std::vector<COptionUI*>() : it->second;
 }
 
+// Each invalidation is a call into the window system: while the whole window
+// waits for its next paint (a skin being built sets hundreds of attributes),
+// none is made again.
 void CControlManagerUI::NeedUpdate() {
   m_bUpdateNeeded = true;
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  if (m_hWnd && !m_bWholeInvalid) {
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    m_bWholeInvalid = true;
+  }
 }
 
 void CControlManagerUI::Invalidate(const RECT& rc) {
-  if (m_hWnd) ::InvalidateRect(m_hWnd, &rc, FALSE);
+  if (m_hWnd && !m_bWholeInvalid) ::InvalidateRect(m_hWnd, &rc, FALSE);
 }
 
 void CControlManagerUI::LayoutIfNeeded(int w, int h) {
@@ -728,6 +737,7 @@ void CControlManagerUI::OnPaint() {
   }
   PAINTSTRUCT ps;
   HDC hdc = ::BeginPaint(m_hWnd, &ps);
+  m_bWholeInvalid = false;  // the paint has validated the window
   const RECT& rc = ps.rcPaint;
   const int pw = rc.right - rc.left, ph = rc.bottom - rc.top;
   void* bits = nullptr;

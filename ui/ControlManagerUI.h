@@ -213,7 +213,8 @@ class CControlManagerUI {
   CAccessibleWindow* m_pAccessible = nullptr;  // made at the first WM_GETOBJECT
   bool m_bFocusRing = false;
   bool m_bUpdateNeeded = false, m_bFirstLayout = true, m_bMouseTracking = false, m_bMouseCapture = false;
-  bool m_bPainted = false;  // "windowpainted" was sent
+  bool m_bPainted = false;       // "windowpainted" was sent
+  bool m_bWholeInvalid = false;  // the whole window was invalidated and has not painted since
   POINT m_ptLastMousePos = {-1, -1};
 };
 

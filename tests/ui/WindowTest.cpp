@@ -289,6 +289,29 @@ TEST_F(WindowTest, EverySkinOpensAsAWindowWithItsShadow) {
   }
 }
 
+// A whole window waiting for its paint is invalidated once however many
+// controls change; once painted, the next change must invalidate it again.
+TEST_F(WindowTest, EveryChangeAfterAPaintInvalidatesTheWindowAgain) {
+  TestFrame w(FrameSpec::ForSkin(L"MessageBox1Wnd.xml"));
+  ASSERT_NE(w.Create(nullptr, L"消息框", kFrameStyle, 0), nullptr);
+  w.ShowWindow();
+  Pump(300);
+  HWND h = w.GetHWND();
+  CControlUI* root = w.Manager().GetRoot();
+  ASSERT_NE(root, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    UpdateWindow(h);
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE)) << round;
+    root->SetFixedWidth(root->GetFixedWidth());  // a layout change
+    EXPECT_TRUE(GetUpdateRect(h, nullptr, FALSE)) << round;
+    UpdateWindow(h);
+    root->Invalidate();  // a repaint of the control alone
+    EXPECT_TRUE(GetUpdateRect(h, nullptr, FALSE)) << round;
+  }
+  w.EndWindow(1);
+  Pump(100);
+}
+
 TEST_F(WindowTest, CaptionHitTestDragAndEscape) {
   TestFrame main(FrameSpec::ForSkin(L"MainWnd.xml"));
   ASSERT_NE(main.Create(nullptr, L"Sonavex", kFrameStyle, 0), nullptr);
