@@ -87,10 +87,16 @@ void CInstallEnvironment::ReadExistingInstall() {
   oldUninstaller = OldUninstallerFor(existingFolder, ReadValue(L"UnInstallEp"));
 }
 
-std::wstring CInstallEnvironment::DefaultInstallFolder() {
+void CInstallEnvironment::ReadAdministratorFlags() {
+  if (administratorFlagsRead) return;
   std::wstring user;
   userIsAdmin = Utils::GetSessionUserName(user) && Utils::IsUserAdmin(user);
   installerElevated = Utils::IsTokenAdmin();
+  administratorFlagsRead = true;
+}
+
+std::wstring CInstallEnvironment::DefaultInstallFolder() {
+  ReadAdministratorFlags();
   if (!existingFolder.empty() && FileExists(oldUninstaller)) return existingFolder;
   std::wstring base;
   std::wstring appData = EnvironmentValue(L"APPDATA");

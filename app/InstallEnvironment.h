@@ -15,7 +15,10 @@ class CInstallEnvironment {
   void ReadExistingInstall();
   bool ExistingInstallFound() const { return !existingFolder.empty(); }
 
-  // The proposed folder; also recomputes the two administrator flags.
+  // The two administrator flags, read once a run (they load two system
+  // libraries; the console user and the token do not change meanwhile).
+  void ReadAdministratorFlags();
+  // The proposed folder; reads the administrator flags first.
   std::wstring DefaultInstallFolder();
   bool IsDefaultFolder(const std::wstring& path);
   std::wstring CustomInstallFolder(const std::wstring& editText);
@@ -47,6 +50,7 @@ class CInstallEnvironment {
   std::wstring oldUninstaller;  // UnInstallEp, or existingFolder\uninst.ep
   bool userIsAdmin = false;     // console session user is an administrator
   bool installerElevated = false;
+  bool administratorFlagsRead = false;
   std::wstring installFolder;    // chosen folder, replaced by the package's InstPath
   std::wstring productExe;       // the package's ExePath
   std::wstring uninstallerPath;  // the package's UninstEp

@@ -31,6 +31,7 @@ StartRefusal CheckInstallStart(const std::wstring& folder) {
 void CInstallSession::Prepare(CDownloadInstaller& controller, const std::wstring& folder, bool desktop,
                               bool quickLaunch) {
   env_.installFolder = folder;
+  env_.ReadAdministratorFlags();  // the installed-version prompt can start before the default folder is read
   std::wstring oldUninstaller = env_.KeepOldVersion(folder) ? std::wstring() : env_.oldUninstaller;
   controller.SetOptions(PipelineOptions(InstallerSettings::Get()));
   controller.Set(InstallerSettings::Get().DownloadUrl, env_.existingFolder, oldUninstaller, folder, desktop,

@@ -107,7 +107,6 @@ void CMainWnd::OnWindowReady() {
   HWND hwnd = GetHWND();
   SetWindowLongW(hwnd, GWL_STYLE, (GetWindowLongW(hwnd, GWL_STYLE) & 0xFF3EFFFF) | 0x06000000);
   SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) & ~WS_EX_TOPMOST);
-  SetIcon(145);
   BindControls();
 
   controller_ = std::make_unique<CDownloadInstaller>(
@@ -123,7 +122,6 @@ void CMainWnd::OnWindowReady() {
 
   env_.ReadExistingInstall();
   existingFound_ = env_.ExistingInstallFound();
-  if (installDirEdit_) installDirEdit_->SetText(env_.DefaultInstallFolder());
   CenterOnOwner();
 
   if (!existingFound_) return;
@@ -144,6 +142,15 @@ void CMainWnd::OnWindowReady() {
       CloseWindow();
       break;
   }
+}
+
+// What the welcome page does not show waits until the window is on screen:
+// the icons, the default folder (on the custom page; the administrator check
+// behind it loads two system libraries) and the HTTP library.
+void CMainWnd::OnFirstPaint() {
+  SetIcon(145);
+  if (installDirEdit_) installDirEdit_->SetText(env_.DefaultInstallFolder());
+  App::StartHttpLibrary();
 }
 
 void CMainWnd::CloseWindow() { ::PostMessageW(GetHWND(), WM_CLOSE, 1, 0); }
@@ -367,8 +374,10 @@ void CMainWnd::OnNotification(NotifyMessage& msg) {
     OnCheckNet(msg.wParam);
   } else if (type == L"install") {
     OnInstallGo(msg.wParam != 0);
-  } else if (type == L"windowpainted") {
-    App::StartHttpLibrary();
+  } else if (type == L"windowpainted" && msg.pSender == Manager().GetRoot()) {
+    CSkinFrame::OnNotification(msg);  // the shadow first
+    OnFirstPaint();
+    return;
   }
   CSkinFrame::OnNotification(msg);
 }

@@ -34,6 +34,7 @@ class CMainWnd : public SkinUI::CSkinFrame {
   enum Page { kWelcome = 0, kCustom = 1, kProgress = 2, kFinished = 3 };
 
   void BindControls();
+  void OnFirstPaint();
   void CloseWindow();
   int CurrentPage() const;
   void ShowPage(int page);

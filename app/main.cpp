@@ -125,10 +125,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     // 7z packages; only the shadow class needs registering.
     CWndShadow::Initialize(instance);
     wnd = new CMainWnd();
-    if (wnd->Create(nullptr, App::UiText(L"mainTitle"), 0x10CF0000, 0)) {
-      wnd->CenterOnOwner();
-      wnd->RunModal();
-    }
+    // Centred while it was created (a second move of the shown window would
+    // cost a trip to the window system).
+    if (wnd->Create(nullptr, App::UiText(L"mainTitle"), 0x10CF0000, 0)) wnd->RunModal();
   }
 
   if (s.IsEnableAppTelemetry) orvan::telemetry::StopTracker();

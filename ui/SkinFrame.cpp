@@ -23,11 +23,20 @@ void CSkinFrame::OnWindowReady() {
   LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
   style &= ~(WS_CAPTION | WS_MAXIMIZEBOX);
   ::SetWindowLongW(m_hWnd, GWL_STYLE, style);
+}
 
-  const std::wstring* show = m_pm.GetCustomWindowAttribute(L"showshadow");
-  if (!show || !EqualsNoCase(show->c_str(), L"true")) return;
-  m_shadow.Create(m_hWnd);
-  ConfigureShadow();
+void CSkinFrame::OnNotification(NotifyMessage& msg) {
+  // The shadow is a second layered window with a blurred copy of the
+  // window's shape: it follows the first paint, so the window itself is on
+  // screen without waiting for it.
+  if (msg.sType == L"windowpainted" && msg.pSender == m_pm.GetRoot()) {
+    const std::wstring* show = m_pm.GetCustomWindowAttribute(L"showshadow");
+    if (show && EqualsNoCase(show->c_str(), L"true") && !m_shadow.GetHWND()) {
+      ConfigureShadow();  // before it exists: drawn once, when it is created
+      m_shadow.Create(m_hWnd);
+    }
+  }
+  WindowImplBase::OnNotification(msg);
 }
 
 void CSkinFrame::OnWindowDpiChanged() {

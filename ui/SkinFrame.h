@@ -34,6 +34,7 @@ class CSkinFrame : public WindowImplBase {
   CWndShadow& Shadow() { return m_shadow; }
 
   void OnWindowReady() override;
+  void OnNotification(NotifyMessage& msg) override;
   void OnWindowDpiChanged() override;
   LRESULT PreFilterMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 

@@ -235,6 +235,9 @@ def start_phases(c):
     check(loads_before("library search") == [], "nothing loaded at first use before the library search (%s)" % order)
     early = [dll for dll in loads_before("first paint") if dll in LATE_LIBRARIES]
     check(early == [], "no certificate, trust, URL-service or accessibility library before the first paint (%s)" % early)
+    # The administrator check behind the default folder (on the custom page) follows the paint too.
+    admin = [dll for dll in loads_before("first paint") if dll in ("wtsapi32.dll", "netapi32.dll")]
+    check(admin == [], "the administrator check's libraries not before the first paint (%s)" % admin)
     expected = ["entry", "library search", "log file", "settings", "tracker", "language", "native window",
                 "skin archive",
                 "skin markup", "fonts and window attributes", "skin built", "window ready", "show", "first paint",
@@ -382,12 +385,18 @@ def existing_installation(c):
     check(run.wait_exit(20) == 0, "running product: installer closes")
     qvgui.wait_for(lambda: subprocess.run(["pgrep", "-f", "Quelvox.exe"], stdout=subprocess.DEVNULL).returncode != 0,
                    20, "product ended")
-    # 4. 安装最新版本 uninstalls the old version and installs into the existing folder
-    c.scenario("default\n")
+    # 4. 安装最新版本 uninstalls the old version and installs into the existing folder; the
+    # prompt comes before the window's first paint, and the package still gets the
+    # administrator flags (read when an installation starts, not only with the default folder).
+    cmd = os.path.join(c.work, "update-cmdline.txt")
+    c.scenario("cmdline %s\ndefault\n" % win_path(cmd))
     run = c.run(c.url(), name="update")
     run.click_prompt("InstalledPathTipWnd.xml", "okBtn", 40)
     run.wait_log("PAGE", "3", 150)
     check(0 not in run.pages()[:1], "update goes straight to the progress page")
+    cl = open(cmd, encoding="utf-8").read()
+    # Wine runs every program with an administrator's token (its console user is no administrator account).
+    check("-authorizationact=true" in cl, "administrator flags passed (%s)" % cl)
     check(c.machine.reg_query("InstallPath") == DEFAULT_DIR, "updated in the existing folder")
     check("5003" in run.lines("NOTICE"), "the old version was uninstalled first")
     run.click_main("openProduceBtn")
