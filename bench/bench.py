@@ -225,8 +225,11 @@ class Bench:
             before = now
 
     def window_up(self, exe, title, settle=3.0):
-        """Seconds from the start to a visible window named title, then its memory after settle seconds,
-        and the phases the program marked itself (QV_START_TRACE: milliseconds since its creation)."""
+        """Seconds from the start to the program's first paint, then its memory after settle seconds,
+        and the phases the program marked itself (QV_START_TRACE: milliseconds since its creation).
+        The first paint is the line the program appends to its trace file; the file is looked at every
+        2 ms (a search for the window by a program started every few milliseconds would take the CPU
+        from the measured program). The window must then be found shown."""
         env = dict(os.environ)
         trace = os.path.join(self.work, "start-trace.txt")
         if os.path.exists(trace):
@@ -234,15 +237,24 @@ class Bench:
         env["QV_START_TRACE"] = winpath(trace)
         t0 = time.monotonic()
         proc = subprocess.Popen([self.wine, exe], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shown = None
+        painted = None
         try:
-            while time.monotonic() - t0 < 60:
-                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.strip()
-                if found:
-                    shown = time.monotonic() - t0
+            while time.monotonic() - t0 < 60 and proc.poll() is None:
+                try:
+                    with open(trace, "rb") as f:
+                        if b" first paint" in f.read():
+                            painted = time.monotonic() - t0
+                            break
+                except OSError:
+                    pass
+                time.sleep(0.002)
+            shown = False
+            for _ in range(100):
+                shown = bool(subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.strip())
+                if shown:
                     break
-                time.sleep(0.005)
+                time.sleep(0.05)
             pid = self.wine_pid(exe, proc)
             time.sleep(settle)
             hwm, anon = self.memory(pid) if pid else (0.0, 0.0)
@@ -253,20 +265,20 @@ class Bench:
             if proc.poll() is None:
                 proc.kill()
             self.fresh_server()
-        if shown is None:
-            raise SystemExit("%s showed no window" % exe)
+        if painted is None or not shown:
+            raise SystemExit("%s showed no painted window" % exe)
         phases = []
         if os.path.exists(trace):
             for line in open(trace, encoding="ascii", errors="replace").read().splitlines():
                 ms, _, name = line.partition(" ")
                 if name and not any(n == name for n, _ in phases):  # the first of each (prompts paint later)
                     phases.append((name, float(ms)))
-        return shown, hwm, anon, phases
+        return painted, hwm, anon, phases
 
     def start(self):
         setup = os.path.join(self.bin, "QuelvoxSetup.exe")
         bare = os.path.join(self.build, "bench", "BareWindow.exe")
-        self.say("Start to a shown window (first paint), the installer against a bare Win32 window, %d "
+        self.say("Start to the first paint (from starting wine to the program's mark), the installer against a bare Win32 window, %d "
                  "alternating rounds; memory 3 s later:" % self.args.rounds)
         mem = {}
         marks = {}

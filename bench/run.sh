@@ -7,7 +7,7 @@
 # curl.exe built from the cached curl source against the same static
 # libcurl; the two-connection download with aria2c -x2 under a
 # per-connection rate limit; Utils::FileMd5 with md5sum; the installer's
-# start to its shown window against a bare window; peak memory of the
+# start to its first paint against a bare window; peak memory of the
 # pipeline and of the idle window; and the size of each part of
 # QuelvoxSetup.exe from its linker map. Options of
 # bench/bench.py can follow the build folder (--rounds N, --mib N, --parts
