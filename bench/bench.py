@@ -282,16 +282,25 @@ class Bench:
                  "alternating rounds; memory 3 s later:" % self.args.rounds)
         mem = {}
         marks = {}
+        times = {}
         self.fresh_server()
 
         def run(exe, title, key):
             t, hwm, anon, phases = self.window_up(exe, title)
             mem.setdefault(key, []).append((hwm, anon))
             marks.setdefault(key, []).append(phases)
+            times.setdefault(key, []).append(t)
             return t
 
         r = self.rounds("start", lambda: run(setup, "Sonavex", "setup"), lambda: run(bare, "BareWindow", "bare"))
         self.report("QuelvoxSetup.exe, welcome page", "bare window", r)
+        # What comes before each process exists (starting wine, its loader, the server's new process).
+        for key, label in (("setup", "QuelvoxSetup.exe"), ("bare", "bare window")):
+            before = [t * 1000.0 - dict(p)["first paint"] for t, p in zip(times[key], marks[key])
+                      if "first paint" in dict(p)]
+            if before:
+                self.say("  %-40s %8.1f ms before its process was created (rounds: %s)" %
+                         (label, statistics.median(before), " ".join("%.0f" % x for x in before)))
         for key, label in (("setup", "QuelvoxSetup.exe idle"), ("bare", "bare window")):
             hwm = statistics.median(m[0] for m in mem[key])
             anon = statistics.median(m[1] for m in mem[key])
@@ -307,8 +316,10 @@ class Bench:
             return
         self.say("First paint from inside each process (milliseconds since its creation, QV_START_TRACE), medians:")
         pairs = [a / b for a, b in zip(ours, bare)]
-        self.say("  %-40s %8.1f ms" % ("QuelvoxSetup.exe", statistics.median(ours)))
-        self.say("  %-40s %8.1f ms" % ("bare window", statistics.median(bare)))
+        self.say("  %-40s %8.1f ms   (rounds: %s)" % ("QuelvoxSetup.exe", statistics.median(ours),
+                                                       " ".join("%.0f" % x for x in ours)))
+        self.say("  %-40s %8.1f ms   (rounds: %s)" % ("bare window", statistics.median(bare),
+                                                       " ".join("%.0f" % x for x in bare)))
         self.say("  %-40s %8.2f   (rounds: %s)" % ("ratio, median", statistics.median(pairs),
                                                    " ".join("%.2f" % x for x in pairs)))
         self.say("  phases of QuelvoxSetup.exe (each: milliseconds since the one before):")
