@@ -9,8 +9,9 @@
 namespace App {
 
 // Starts the tracker with the product's name, version, store and download
-// identity, in the background (the first report waits for it). serverUrl, when not empty, replaces the built-in
-// collection address (the windowless runs point it at a test collector).
+// identity, in the background (the first report waits for it). serverUrl,
+// when not empty, replaces the built-in collection address (the windowless
+// runs point it at a test collector).
 void StartTracking(const InstallerSettings& settings, const std::string& serverUrl = std::string());
 
 }  // namespace App

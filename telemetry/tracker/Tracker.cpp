@@ -21,12 +21,15 @@ struct StartThread {
 };
 std::mutex g_startLock;  // guards g_start
 StartThread g_start;
+// Set on the starting thread: a report from there (a crash filter's) must
+// neither join itself nor wait for the lock a joining thread holds.
+thread_local bool t_starting = false;
 
-// Waits for a start begun in the background (not on that start's own thread).
+// Waits for a start begun in the background.
 void WaitForStart() {
+  if (t_starting) return;
   std::lock_guard<std::mutex> guard(g_startLock);
-  std::thread& t = g_start.thread;
-  if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+  if (g_start.thread.joinable()) g_start.thread.join();
 }
 
 void Release() {
@@ -63,6 +66,7 @@ void StartTrackerInBackground(const TrackerConfig& config) {
   WaitForStart();
   std::lock_guard<std::mutex> guard(g_startLock);
   g_start.thread = std::thread([config] {
+    t_starting = true;
     try {
       Install(config);
     } catch (...) {  // out of memory: the run goes on untracked
