@@ -84,10 +84,10 @@ class Bench:
         self.clean()
         return t
 
-    def rounds(self, label, a, b):
+    def rounds(self, label, a, b, count=None):
         """Median of A, B and of the ratio A/B over alternating rounds."""
         ta, tb, ratios = [], [], []
-        for i in range(self.args.rounds):
+        for i in range(count or self.args.rounds):
             if i % 2 == 0:
                 x = a(); y = b()
             else:
@@ -279,7 +279,7 @@ class Bench:
         setup = os.path.join(self.bin, "QuelvoxSetup.exe")
         bare = os.path.join(self.build, "bench", "BareWindow.exe")
         self.say("Start to the first paint (from starting wine to the program's mark), the installer against a bare Win32 window, %d "
-                 "alternating rounds; memory 3 s later:" % self.args.rounds)
+                 "alternating rounds; memory 3 s later:" % self.args.start_rounds)
         mem = {}
         marks = {}
         times = {}
@@ -292,7 +292,8 @@ class Bench:
             times.setdefault(key, []).append(t)
             return t
 
-        r = self.rounds("start", lambda: run(setup, "Sonavex", "setup"), lambda: run(bare, "BareWindow", "bare"))
+        r = self.rounds("start", lambda: run(setup, "Sonavex", "setup"), lambda: run(bare, "BareWindow", "bare"),
+                        self.args.start_rounds)
         self.report("QuelvoxSetup.exe, welcome page", "bare window", r)
         # What comes before each process exists (starting wine, its loader, the server's new process).
         for key, label in (("setup", "QuelvoxSetup.exe"), ("bare", "bare window")):
@@ -409,6 +410,8 @@ if __name__ == "__main__":
     ap.add_argument("--curl-exe", required=True)
     ap.add_argument("--port", type=int, default=18310)
     ap.add_argument("--rounds", type=int, default=5)
+    # A start under Wine spreads by 100-300 ms from run to run: more rounds, each a few seconds.
+    ap.add_argument("--start-rounds", type=int, default=15)
     ap.add_argument("--mib", type=int, default=256)
     ap.add_argument("--rate", type=int, default=16000000)
     ap.add_argument("--parts", default="download,md5,memory,start,size")

@@ -10,7 +10,7 @@
 # start to its first paint against a bare window; peak memory of the
 # pipeline and of the idle window; and the size of each part of
 # QuelvoxSetup.exe from its linker map. Options of
-# bench/bench.py can follow the build folder (--rounds N, --mib N, --parts
+# bench/bench.py can follow the build folder (--rounds N, --start-rounds N, --mib N, --parts
 # download,md5,size, --port P). Its output is meant for the README.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
