@@ -297,8 +297,7 @@ class Bench:
         self.report("QuelvoxSetup.exe, welcome page", "bare window", r)
         # What comes before each process exists (starting wine, its loader, the server's new process).
         for key, label in (("setup", "QuelvoxSetup.exe"), ("bare", "bare window")):
-            before = [t * 1000.0 - dict(p)["first paint"] for t, p in zip(times[key], marks[key])
-                      if "first paint" in dict(p)]
+            before = [t * 1000.0 - ms for t, ms in zip(times[key], self.first_paints(marks, key))]
             if before:
                 self.say("  %-40s %8.1f ms before its process was created (rounds: %s)" %
                          (label, statistics.median(before), " ".join("%.0f" % x for x in before)))
@@ -308,11 +307,14 @@ class Bench:
             self.say("  %-40s VmHWM %6.1f MiB  RssAnon %6.1f MiB" % (label, hwm, anon))
         self.start_phases(marks)
 
+    @staticmethod
+    def first_paints(marks, key):
+        """Each run's first paint as the program marked it (every measured run has one)."""
+        return [dict(p)["first paint"] for p in marks.get(key, [])]
+
     def start_phases(self, marks):
         """The first paint as each program marks it, and the installer's phases, medians over the rounds."""
-        def first_paint(key):
-            return [dict(p).get("first paint") for p in marks.get(key, []) if dict(p).get("first paint")]
-        ours, bare = first_paint("setup"), first_paint("bare")
+        ours, bare = self.first_paints(marks, "setup"), self.first_paints(marks, "bare")
         if not ours or not bare:
             return
         self.say("First paint from inside each process (milliseconds since its creation, QV_START_TRACE), medians:")
